@@ -1,0 +1,281 @@
+#pragma once
+
+// The amplifier model template and its shared helpers. A model is a class that derives from
+// AmpModel<Model, NumKnobs> and supplies:
+//
+//   static constexpr const char* kKnobNames[NumKnobs];
+//   static constexpr int kPresenceIndex;      // knob whose change redesigns the presence stage, or -1
+//   void computeTargets (const float* knobs); // the laws, from knob values already limited to 0..1
+//   bool smoothStep();                        // one smoothing step; true when a tone knob is still off target
+//   void updateToneStack();                   // from the smoothed tone values
+//   void updatePresenceFilter();              // from the presence target
+//   void designAll();                         // every designer in the model's fixed order (not the FIR)
+//   float processSample (float x);            // the per-sample chain
+//
+// and, for a class that is also run mono (the pedals), static constexpr bool kHasMono = true.
+// The template runs targets, smoothing, redesign triggers, the fades and the output rule.
+
+#include "../dsp/ModuleBase.h"
+#include "../dsp/Waveshaper.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <type_traits>
+
+namespace amp
+{
+constexpr float kSmoothingStep = 0.0001f;
+constexpr float kFirCutoffHz = 15000.0f;
+
+// A knob value the chain uses, gliding toward its target by at most 0.0001 per sample.
+struct Smoothed
+{
+    float target = 0.0f;
+    float value = 0.0f;
+
+    // One step; returns true when the value is still off its target afterwards.
+    bool step() noexcept
+    {
+        if (value != target)
+            value = target > value ? std::min (target, value + kSmoothingStep)
+                                   : std::max (target, value - kSmoothingStep);
+        return value != target;
+    }
+};
+
+// One filter section in direct form, order N, precision T:
+// y0 = (b0 x0 + b1 x1 + ... + bN xN - a1 y1 - ... - aN yN) / a0, summed in that order.
+template <typename T, int N>
+struct Section
+{
+    T b[N + 1] {};
+    T a[N + 1] {};
+    T x[N + 1] {};
+    T y[N + 1] {};
+
+    T process (T in) noexcept
+    {
+        x[0] = in;
+        T acc = b[0] * x[0];
+        for (int k = 1; k <= N; ++k) acc += b[k] * x[k];
+        for (int k = 1; k <= N; ++k) acc -= a[k] * y[k];
+        y[0] = acc / a[0];
+        for (int k = N; k > 0; --k) { x[k] = x[k - 1]; y[k] = y[k - 1]; }
+        return y[0];
+    }
+
+    // Copies coefficients designed in another precision.
+    template <typename U>
+    void setCoefficients (const U* bb, const U* aa) noexcept
+    {
+        for (int k = 0; k <= N; ++k) { b[k] = static_cast<T> (bb[k]); a[k] = static_cast<T> (aa[k]); }
+    }
+
+    void clearHistory() noexcept
+    {
+        for (int k = 0; k <= N; ++k) x[k] = y[k] = T (0);
+    }
+};
+
+// Bilinear transform without prewarping of an analog section of order N (1 to 5):
+// H(s) = (beta0 + beta1 s + ... + betaN s^N) / (alpha0 + ... + alphaN s^N), c = 2 fs.
+// Numerator and denominator go through the same rule; each B_k sums beta_j c^j times the
+// coefficient of z^-k in (1 - z^-1)^j (1 + z^-1)^(N - j), for ascending j.
+template <int N>
+void bilinear (const double* beta, const double* alpha, double c, double* B, double* A) noexcept
+{
+    static_assert (N >= 1 && N <= 5, "orders 1 to 5");
+    // kernel[j][k]: coefficient of z^-k in (1 - z^-1)^j (1 + z^-1)^(N - j)
+    double kernel[N + 1][N + 1] {};
+    for (int j = 0; j <= N; ++j)
+    {
+        double poly[N + 1] {};
+        poly[0] = 1.0;
+        int len = 1;
+        for (int f = 0; f < N; ++f)
+        {
+            const double sign = f < j ? -1.0 : 1.0;
+            for (int k = len; k > 0; --k) poly[k] += sign * poly[k - 1];
+            ++len;
+        }
+        for (int k = 0; k <= N; ++k) kernel[j][k] = poly[k];
+    }
+    double cp[N + 1];
+    cp[0] = 1.0;
+    for (int j = 1; j <= N; ++j) cp[j] = cp[j - 1] * c;
+
+    for (int k = 0; k <= N; ++k)
+    {
+        double nb = 0.0, na = 0.0;
+        bool firstB = true, firstA = true;
+        for (int j = 0; j <= N; ++j)
+        {
+            if (kernel[j][k] == 0.0) continue;
+            const double tb = kernel[j][k] * (beta[j] * cp[j]);
+            const double ta = kernel[j][k] * (alpha[j] * cp[j]);
+            nb = firstB ? tb : nb + tb; firstB = false;
+            na = firstA ? ta : na + ta; firstA = false;
+        }
+        B[k] = nb;
+        A[k] = na;
+    }
+}
+
+// Component values of the passive treble-middle-bass network (Yeh and Smith's analysis).
+struct ToneStackComponents
+{
+    double C1, C2, C3, R1, R2, R3, R4;
+};
+
+// The analog coefficients of the passive tone stack for pot positions l (bass), m (middle) and
+// t (treble): H(s) = (b1 s + b2 s^2 + b3 s^3) / (1 + a1 s + a2 s^2 + a3 s^3). The positions are
+// kept a hair inside 0..1 so that no coefficient vanishes at a knob extreme.
+void passiveToneStackAnalog (const ToneStackComponents& c, double l, double m, double t,
+                             double beta[4], double alpha[4]) noexcept;
+
+// The passive tone stack discretised at fs, scaled by the model's common factor.
+void designPassiveToneStack (const ToneStackComponents& c, double l, double m, double t, double fs,
+                             double factor, double B[4], double A[4]) noexcept;
+
+// Second-order high shelf (bilinear, boost and cut forms) in double precision, as the presence
+// controls that are plain shelves use: gain 1 at DC, 10^(gainDb/20) at Nyquist. K is tan(pi f/fs).
+void designHighShelf (double K, double gainDb, double b[3], double a[3]) noexcept;
+
+} // namespace amp
+
+//==============================================================================
+template <class Model, int NumKnobs>
+class AmpModel : public ModuleBase
+{
+public:
+    static constexpr int kNumKnobs = NumKnobs;
+
+    void prepare (float newRate, const float* init, std::uint8_t m, int word, std::uint8_t flags) override
+    {
+        if (! storePrepareArguments (newRate, m, word, flags))
+            return;
+        if (init != nullptr)
+        {
+            float k[NumKnobs];
+            for (int i = 0; i < NumKnobs; ++i) k[i] = sanitizeKnob (init[i]);
+            model().computeTargets (k);
+        }
+        redesign();
+        presenceDirty.store (false, std::memory_order_relaxed);
+    }
+
+    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override
+    {
+        startBlock();
+        const bool right = mode() == 1;
+        const float* in = right ? inR : inL;
+        float* processed = right ? outR : outL;
+        float* other = right ? outL : outR;
+        for (int i = 0; i < n; ++i)
+        {
+            if (isPassThrough())
+            {
+                outL[i] = inL[i];
+                outR[i] = inR[i];
+                continue;
+            }
+            if (model().smoothStep())
+                model().updateToneStack();
+            const float y = model().processSample (in[i]);
+            processed[i] = y;
+            if (fadeStep())
+                redesign();
+            other[i] = processed[i] * fadeGain;
+        }
+    }
+
+    void processMono (const float* in, float* out, int n) override
+    {
+        if constexpr (hasMono())
+        {
+            startBlock();
+            for (int i = 0; i < n; ++i)
+            {
+                if (isPassThrough())
+                {
+                    out[i] = in[i];
+                    continue;
+                }
+                if (model().smoothStep())
+                    model().updateToneStack();
+                if (fadeStep())
+                    redesign();
+                const float y = model().processSample (in[i]);
+                out[i] = y * fadeGain;
+            }
+        }
+        else
+        {
+            (void) in; (void) out; (void) n;
+        }
+    }
+
+    void setParameter (int index, float value) override
+    {
+        if (static_cast<unsigned> (index) >= static_cast<unsigned> (NumKnobs))
+            return;
+        knobValues[index].store (value, std::memory_order_relaxed);
+        if (index == Model::kPresenceIndex)
+            presenceDirty.store (true, std::memory_order_release);
+    }
+
+    float getParameter (int index) const override
+    {
+        if (static_cast<unsigned> (index) >= static_cast<unsigned> (NumKnobs))
+            return 0.0f;
+        return knobValues[index].load (std::memory_order_relaxed);
+    }
+
+    int getNumParameters() const override { return NumKnobs; }
+    void getParameterName (int index, char* out) const override { writeNameFromTable (Model::kKnobNames, index, out); }
+    void getParameterShortName (int index, char* out) const override { writeNameFromTable (Model::kKnobNames, index, out); }
+
+    Waveshaper shaper;
+
+protected:
+    // The shaper with the model's curve: interpolated, oversampled, filtered, decimated.
+    template <typename Curve>
+    float shape (float input, Curve&& curve) noexcept { return shaper.process (input, curve); }
+
+    float fs() const noexcept { return rate(); }
+
+private:
+    static constexpr bool hasMono()
+    {
+        if constexpr (requiresMonoFlag<Model> (0)) return Model::kHasMono;
+        else return false;
+    }
+    template <class M>
+    static constexpr auto requiresMonoFlag (int) -> decltype (M::kHasMono, bool()) { return true; }
+    template <class M>
+    static constexpr bool requiresMonoFlag (long) { return false; }
+
+    Model& model() noexcept { return static_cast<Model&> (*this); }
+
+    // Block start: the fade request, the targets from the knobs (whatever the bypass state),
+    // and a presence redesign that a knob change asked for.
+    void startBlock() noexcept
+    {
+        beginBlock();
+        float k[NumKnobs];
+        for (int i = 0; i < NumKnobs; ++i) k[i] = sanitizeKnob (knobValues[i].load (std::memory_order_relaxed));
+        model().computeTargets (k);
+        if (presenceDirty.exchange (false, std::memory_order_acquire))
+            model().updatePresenceFilter();
+    }
+
+    void redesign() noexcept
+    {
+        model().designAll();
+        shaper.designFirFilter (amp::kFirCutoffHz, rate());
+    }
+
+    std::atomic<float> knobValues[NumKnobs] {};
+    std::atomic<bool> presenceDirty { false };
+};

@@ -1,0 +1,89 @@
+// Renders a plucked-string test signal through modules at 48 kHz in 128-sample blocks and
+// prints each one's real-time factor (seconds of audio per second of CPU). Asserts nothing.
+#include "core/ModuleFactories.h"
+#include "dsp/ModuleHolders.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 128;
+
+// Karplus-Strong plucks: a few notes of a strummed chord, then a single-note line.
+std::vector<float> pluckedStrings (int seconds)
+{
+    const int n = static_cast<int> (kRate) * seconds;
+    std::vector<float> out (static_cast<std::size_t> (n), 0.0f);
+    const double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63, 220.0, 261.63, 293.66, 329.63 };
+    std::uint32_t seed = 12345;
+    int start = 0;
+    for (double f : notes)
+    {
+        const int period = static_cast<int> (kRate / f);
+        std::vector<float> line (static_cast<std::size_t> (period));
+        for (auto& s : line)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            s = 0.4f * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f);
+        }
+        int idx = 0;
+        for (int i = start; i < n; ++i)
+        {
+            const int next = (idx + 1) % period;
+            const float v = line[static_cast<std::size_t> (idx)];
+            line[static_cast<std::size_t> (idx)] = 0.996f * 0.5f * (v + line[static_cast<std::size_t> (next)]);
+            out[static_cast<std::size_t> (i)] += v;
+            idx = next;
+        }
+        start += n / 12;
+    }
+    return out;
+}
+
+double measure (IAudioProcessor& m, const std::vector<float>& signal)
+{
+    std::vector<float> l (kBlock), r (kBlock);
+    const int n = static_cast<int> (signal.size());
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int pos = 0; pos + kBlock <= n; pos += kBlock)
+    {
+        std::memcpy (l.data(), signal.data() + pos, sizeof (float) * kBlock);
+        std::memcpy (r.data(), signal.data() + pos, sizeof (float) * kBlock);
+        m.processStereo (l.data(), r.data(), l.data(), r.data(), kBlock);
+    }
+    const double cpu = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    return (n / kRate) / cpu;
+}
+
+void benchHolder (const char* label, std::unique_ptr<IAudioProcessor> m, const std::vector<float>& signal)
+{
+    if (m == nullptr)
+        return;
+    std::vector<float> init (static_cast<std::size_t> (m->getNumParameters()) + 1, 0.5f);
+    m->prepare (static_cast<float> (kRate), init.data(), 3, 0, 0);
+    for (int i = 0; i < m->getNumParameters(); ++i)
+        m->setParameter (i, m->getDefaultParameter (i));
+    std::printf ("%-28s %10.1f x real time\n", label, measure (*m, signal));
+}
+}
+
+int main()
+{
+    const auto signal = pluckedStrings (4);
+    std::printf ("Real-time factor at 48 kHz, 128-sample blocks, stereo (higher is faster)\n");
+    for (int id = 901; id <= 935; ++id)
+    {
+        if (id != 901 && ! ampHasOwnModel (id))
+            continue;
+        const std::string label = "amp " + std::to_string (id);
+        benchHolder (label.c_str(), std::make_unique<AudioProcessorDuplicator> (id), signal);
+    }
+    return 0;
+}

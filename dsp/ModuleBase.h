@@ -1,0 +1,93 @@
+#pragma once
+
+#include "IAudioProcessor.h"
+
+#include <atomic>
+#include <cmath>
+
+// Shared state and fade machinery of every fading module: sample rate, channel mode, flag byte,
+// the bypass state word, and the 256-sample fade run on bypass and on a sample-rate change.
+//
+// Threads: the setters may run on the message thread while the audio thread processes. They
+// only store atomics and post a fade request; the audio thread takes the request at the start of
+// its next block (beginBlock), so the fade fields are touched by the audio thread alone.
+class ModuleBase : public IAudioProcessor
+{
+public:
+    static constexpr float kFadeStep = 0.00390625f; // 1/256
+    static constexpr float kDefaultSampleRate = 44100.0f;
+
+    void setSampleRate (float rate) override;
+    float getSampleRate() const override { return sampleRate.load (std::memory_order_relaxed); }
+    void setChannelMode (std::uint8_t mode) override { channelMode.store (mode, std::memory_order_relaxed); }
+    std::uint8_t getChannelMode() const override { return channelMode.load (std::memory_order_relaxed); }
+    void setStateWord (int word) override;
+    std::uint8_t getStateByte() const override
+    {
+        return static_cast<std::uint8_t> (stateWord.load (std::memory_order_relaxed) & 0xff);
+    }
+    void setFlagByte (std::uint8_t flags) override { flagByte.store (flags, std::memory_order_relaxed); }
+    std::uint8_t getFlagByte() const override { return flagByte.load (std::memory_order_relaxed); }
+
+    // Audio-side fade state, exposed for tests and holders.
+    float getFadeGain() const noexcept { return fadeGain; }
+    bool isFadingIn() const noexcept { return fadingIn; }
+    bool isFadingOut() const noexcept { return fadingOut; }
+
+protected:
+    // Stores what prepare stores (rate, pending rate, channel mode, state word, flag byte) without
+    // starting a fade. Returns false, storing nothing, for a rate that is not above 0.
+    bool storePrepareArguments (float rate, std::uint8_t mode, int word, std::uint8_t flags) noexcept;
+
+    // Audio thread, once at the start of every block: applies the latest fade request and takes
+    // the bypass nibble for the block.
+    void beginBlock() noexcept;
+
+    // True for a sample the module passes through untouched: bypassed with its fade finished.
+    bool isPassThrough() const noexcept { return bypassedNow && fadeGain == 0.0f && ! fadingOut; }
+
+    // One fade step. Returns true when a finished fade-out adopted a new sample rate, in which
+    // case the caller redesigns its filters for sampleRate.
+    bool fadeStep() noexcept;
+
+    float rate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
+    std::uint8_t mode() const noexcept { return channelMode.load (std::memory_order_relaxed); }
+
+    std::atomic<float> sampleRate { kDefaultSampleRate };
+    std::atomic<std::uint8_t> channelMode { 3 };
+    std::atomic<std::uint8_t> flagByte { 0 };
+    std::atomic<int> stateWord { 0 };
+    std::atomic<float> pendingSampleRate { kDefaultSampleRate };
+
+    // Audio-thread fade state.
+    float fadeGain = 1.0f;
+    bool fadingIn = false;
+    bool fadingOut = false;
+    bool bypassedNow = false;
+
+private:
+    enum : int { noRequest = 0, requestFadeIn = 1, requestFadeOut = 2 };
+    std::atomic<int> fadeRequest { noRequest };
+};
+
+// Knob values come from presets and host state: a law only ever sees a finite value in 0..1.
+inline float sanitizeKnob (float v) noexcept
+{
+    if (! (v >= 0.0f)) return 0.0f; // NaN and negatives
+    return v > 1.0f ? 1.0f : v;
+}
+
+// Index into a 256-entry taper table from a knob value: value times 255, truncated, kept inside.
+inline int taperIndex (float v) noexcept
+{
+    return static_cast<int> (sanitizeKnob (v) * 255.0f);
+}
+
+// A pot position kept a hair inside 0..1 where a section is designed, so that no analog
+// coefficient vanishes and no pole lands on z = -1.
+inline double potPosition (double p) noexcept
+{
+    constexpr double lo = 1.0e-4, hi = 1.0 - 1.0e-4;
+    if (! (p >= lo)) return lo;
+    return p > hi ? hi : p;
+}

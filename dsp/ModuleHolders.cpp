@@ -1,0 +1,142 @@
+#include "ModuleHolders.h"
+#include "MultiChannelProcessor.h"
+#include "../core/ModuleFactories.h"
+
+#include <cstring>
+
+void ModuleHolderBase::copySamples (const float* src, float* dst, int n) noexcept
+{
+    if (src != dst && n > 0)
+        std::memmove (dst, src, sizeof (float) * static_cast<std::size_t> (n));
+}
+
+void ModuleHolderBase::prepareInstances (float rate, const float* init, std::uint8_t instanceMode, int word, std::uint8_t flags)
+{
+    for (auto& p : instances)
+        if (p) p->prepare (rate, init, instanceMode, word, flags);
+}
+
+void ModuleHolderBase::setSampleRate (float rate)
+{
+    for (auto& p : instances) if (p) p->setSampleRate (rate);
+}
+
+float ModuleHolderBase::getSampleRate() const { return instances[0] ? instances[0]->getSampleRate() : 0.0f; }
+
+void ModuleHolderBase::setStateWord (int word)
+{
+    for (auto& p : instances) if (p) p->setStateWord (word);
+}
+
+std::uint8_t ModuleHolderBase::getStateByte() const { return instances[0] ? instances[0]->getStateByte() : 0; }
+
+void ModuleHolderBase::setFlagByte (std::uint8_t flags)
+{
+    for (auto& p : instances) if (p) p->setFlagByte (flags);
+}
+
+std::uint8_t ModuleHolderBase::getFlagByte() const { return instances[0] ? instances[0]->getFlagByte() : 0; }
+
+void ModuleHolderBase::setParameter (int index, float value)
+{
+    for (auto& p : instances) if (p) p->setParameter (index, value);
+}
+
+float ModuleHolderBase::getParameter (int index) const { return instances[0] ? instances[0]->getParameter (index) : 0.0f; }
+int ModuleHolderBase::getNumParameters() const { return instances[0] ? instances[0]->getNumParameters() : 0; }
+
+void ModuleHolderBase::getParameterName (int index, char* out) const
+{
+    if (instances[0]) instances[0]->getParameterName (index, out);
+}
+
+void ModuleHolderBase::getParameterShortName (int index, char* out) const
+{
+    if (instances[0]) instances[0]->getParameterShortName (index, out);
+}
+
+bool ModuleHolderBase::isMultiChannel() const { return instances[0] && instances[0]->isMultiChannel(); }
+int ModuleHolderBase::getNumChannels() const { return instances[0] ? instances[0]->getNumChannels() : 1; }
+
+void ModuleHolderBase::selectChannel (int index)
+{
+    for (auto& p : instances)
+        if (auto* multi = dynamic_cast<MultiChannelProcessor*> (p.get()))
+            multi->selectChannel (index);
+}
+
+float ModuleHolderBase::getDefaultParameter (int index) const
+{
+    return instances[0] ? instances[0]->getDefaultParameter (index) : IAudioProcessor::getDefaultParameter (index);
+}
+
+//==============================================================================
+AudioProcessorDuplicator::AudioProcessorDuplicator (int modelId)
+{
+    instances[0].reset (createProcessorById (modelId));
+    instances[1].reset (createProcessorById (modelId));
+}
+
+AudioProcessorDuplicator::~AudioProcessorDuplicator()
+{
+    instances[0].reset();
+    instances[1].reset();
+}
+
+void AudioProcessorDuplicator::prepare (float rate, const float* init, std::uint8_t, int word, std::uint8_t flags)
+{
+    prepareInstances (rate, init, 1, word, flags);
+}
+
+void AudioProcessorDuplicator::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
+{
+    if (isEmpty())
+    {
+        copySamples (inL, outL, n);
+        copySamples (inR, outR, n);
+        return;
+    }
+    if (inL != inR)
+    {
+        instances[0]->processStereo (inL, inL, outL, outL, n);
+        instances[1]->processStereo (inR, inR, outR, outR, n);
+    }
+    else
+    {
+        instances[0]->processStereo (inL, inL, outL, outL, n);
+        copySamples (outL, outR, n);
+    }
+}
+
+//==============================================================================
+MonoAudioProcessorDuplicator::MonoAudioProcessorDuplicator (int stompId)
+{
+    instances[0].reset (createStompModel (stompId));
+    instances[1].reset (createStompModel (stompId));
+}
+
+MonoAudioProcessorDuplicator::~MonoAudioProcessorDuplicator()
+{
+    instances[0].reset();
+    instances[1].reset();
+}
+
+void MonoAudioProcessorDuplicator::prepare (float rate, const float* init, std::uint8_t, int word, std::uint8_t flags)
+{
+    prepareInstances (rate, init, 2, word, flags);
+}
+
+void MonoAudioProcessorDuplicator::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
+{
+    if (isEmpty())
+    {
+        copySamples (inL, outL, n);
+        copySamples (inR, outR, n);
+        return;
+    }
+    instances[0]->processMono (inL, outL, n);
+    if (inL != inR)
+        instances[1]->processMono (inR, outR, n);
+    else
+        copySamples (outL, outR, n);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "IAudioProcessor.h"
+
+#include <memory>
+
+// A holder owns two instances of a one-channel module, one per side, and is itself a module.
+// It keeps no rate, knobs or fade of its own. A factory that knows no module for the identifier
+// leaves the holder empty: it then passes its input through and answers neutral values.
+class ModuleHolderBase : public IAudioProcessor
+{
+public:
+    void setSampleRate (float rate) override;
+    float getSampleRate() const override;
+    void setChannelMode (std::uint8_t) override {}
+    std::uint8_t getChannelMode() const override { return 3; }
+    void setStateWord (int word) override;
+    std::uint8_t getStateByte() const override;
+    void setFlagByte (std::uint8_t flags) override;
+    std::uint8_t getFlagByte() const override;
+    void setParameter (int index, float value) override;
+    float getParameter (int index) const override;
+    int getNumParameters() const override;
+    void getParameterName (int index, char* out) const override;
+    void getParameterShortName (int index, char* out) const override;
+    bool isMultiChannel() const override;
+    int getNumChannels() const override;
+    void selectChannel (int index) override;
+    float getDefaultParameter (int index) const override;
+
+    IAudioProcessor* getInstance (int i) const noexcept { return instances[i & 1].get(); }
+    bool isEmpty() const noexcept { return instances[0] == nullptr || instances[1] == nullptr; }
+
+protected:
+    void prepareInstances (float rate, const float* init, std::uint8_t instanceMode, int word, std::uint8_t flags);
+    static void copySamples (const float* src, float* dst, int n) noexcept;
+
+    std::unique_ptr<IAudioProcessor> instances[2];
+};
+
+// Holds two instances made by createProcessorById and runs them through processStereo.
+class AudioProcessorDuplicator final : public ModuleHolderBase
+{
+public:
+    explicit AudioProcessorDuplicator (int modelId);
+    ~AudioProcessorDuplicator() override;
+    void prepare (float rate, const float* init, std::uint8_t mode, int word, std::uint8_t flags) override;
+    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override;
+};
+
+// Holds two pedals made by createStompModel and runs them through processMono.
+class MonoAudioProcessorDuplicator final : public ModuleHolderBase
+{
+public:
+    explicit MonoAudioProcessorDuplicator (int stompId);
+    ~MonoAudioProcessorDuplicator() override;
+    void prepare (float rate, const float* init, std::uint8_t mode, int word, std::uint8_t flags) override;
+    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override;
+};

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on a fresh Debian 12 machine (run as root).
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git \
+  juce-modules-source libflac-dev libvorbis-dev libogg-dev libsqlite3-dev libsoxr-dev libfftw3-dev \
+  libgtest-dev libbenchmark-dev \
+  libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev \
+  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev \
+  libgl-dev libcurl4-openssl-dev \
+  ccache xvfb xauth clang libclang-rt-14-dev imagemagick >/dev/null
