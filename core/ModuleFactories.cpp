@@ -2,32 +2,77 @@
 
 #include "../amps/Marshell800.h"
 
+// Model headers, one block per family.
+// -- passive tone-stack family
+
+// -- bass, linear and two-path models
+
+// -- multi-channel amplifiers
+
+// -- custom and loaded tone stacks
+
+// -- effect modules and pedals
+
+namespace
+{
+template <class T>
+IAudioProcessor* make() { return new T(); }
+
+struct AmpEntry
+{
+    int id;
+    IAudioProcessor* (*create)();
+};
+
+// Every amplifier identifier with a model of its own; all others give Marshell800.
+const AmpEntry kAmpModels[] = {
+    // -- passive tone-stack family
+
+    // -- bass, linear and two-path models
+
+    // -- multi-channel amplifiers
+
+    // -- custom and loaded tone stacks
+
+    { 0, nullptr }
+};
+
+const AmpEntry* findAmp (int id)
+{
+    for (const AmpEntry* e = kAmpModels; e->create != nullptr; ++e)
+        if (e->id == id)
+            return e;
+    return nullptr;
+}
+}
+
 IAudioProcessor* createAmpModel (int id)
 {
-    switch (id)
-    {
-        default: return new Marshell800();
-    }
+    if (const auto* e = findAmp (id))
+        return e->create();
+    return new Marshell800();
 }
 
 bool ampHasOwnModel (int id)
 {
-    switch (id)
-    {
-        default: return false;
-    }
+    return findAmp (id) != nullptr;
 }
 
 IAudioProcessor* createProcessorById (int id)
 {
     if (id > 900)
         return createAmpModel (id);
+    // -- effect modules: -1 equaliser, -2 noise gate
     return nullptr;
 }
 
-IAudioProcessor* createStompModel (int)
+IAudioProcessor* createStompModel (int id)
 {
-    return nullptr;
+    switch (id)
+    {
+        // -- pedals: 3, 29, 1002
+        default: return nullptr;
+    }
 }
 
 bool isKnownPedal (int id)
@@ -37,5 +82,6 @@ bool isKnownPedal (int id)
 
 TapeDelay* createTapeDelay()
 {
+    // -- tape delay
     return nullptr;
 }

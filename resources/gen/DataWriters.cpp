@@ -1,5 +1,6 @@
 #include "DataWriters.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -24,6 +25,11 @@ bool EmbeddedSet::add (const std::string& symbol, const std::string& fileName, c
     return ok;
 }
 
+void EmbeddedSet::addDoubles (const std::string& symbol, const std::vector<double>& values)
+{
+    doubleLists.push_back ({ symbol, values });
+}
+
 bool EmbeddedSet::writeSources() const
 {
     std::ostringstream h, c;
@@ -37,6 +43,19 @@ bool EmbeddedSet::writeSources() const
         for (std::size_t i = 0; i < e.bytes.size(); ++i)
             c << (i % 24 == 0 ? "\n    " : "") << static_cast<unsigned> (e.bytes[i]) << ",";
         c << "0\n};\n\n";
+    }
+    for (const auto& d : doubleLists)
+    {
+        h << "extern const double " << d.symbol << "[];\n"
+          << "constexpr int " << d.symbol << "Size = " << d.values.size() << ";\n";
+        c << "const double " << d.symbol << "[] = {";
+        char buf[40];
+        for (std::size_t i = 0; i < d.values.size(); ++i)
+        {
+            std::snprintf (buf, sizeof (buf), "%.12g", d.values[i]);
+            c << (i % 6 == 0 ? "\n    " : " ") << buf << ",";
+        }
+        c << "\n};\n\n";
     }
     h << "\n// Looks a file up by its file name; returns null (and size 0) when it is not embedded.\n"
       << "const unsigned char* getNamedResource (const char* fileName, int& size);\n}\n";
