@@ -1,6 +1,7 @@
 #include "ModuleFactories.h"
 
 #include "../amps/Marshell800.h"
+#include "../dsp/TapeDelay.h"
 
 // Model headers, one block per family.
 // -- passive tone-stack family
@@ -83,5 +84,5 @@ bool isKnownPedal (int id)
 TapeDelay* createTapeDelay()
 {
     // -- tape delay
-    return nullptr;
+    return new TapeDelay();
 }

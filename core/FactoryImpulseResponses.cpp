@@ -1,0 +1,6 @@
+// Placeholder until the installer lands.
+#include "FactoryImpulseResponses.h"
+
+void installFactoryImpulseResponses() {}
+void startFactoryImpulseResponseInstaller() {}
+void finishFactoryImpulseResponseInstaller() {}
