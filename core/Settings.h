@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+// The plug-in's settings file (a property file opened afresh at each use; "MIDISettings",
+// "CheckUpdateTime"). The caller owns the object; deleting it writes pending changes.
+std::unique_ptr<juce::ApplicationProperties> createSettingsFile();
+
+// <user data folder>/Presets/ (ending in "/"), created with its parents when missing.
+juce::String getPresetsFolder();
