@@ -18,7 +18,11 @@ bool Bassman::smoothStep() noexcept
     const bool b = bass.step();
     const bool m = middle.step();
     const bool t = treble.step();
-    if (preamp.step())
+    // The network follows the preamp on every step it moves, the landing step included, so a
+    // glide down to Preamp 0 ends on the silent design rather than one step short of it.
+    const float preampBefore = preamp.value;
+    preamp.step();
+    if (preamp.value != preampBefore)
     {
         designInputNetwork();
         designS1();
