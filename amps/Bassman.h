@@ -6,12 +6,9 @@
 // (redesigned while it glides) and moves the first of three first-order sections, a wide-knee
 // curve, the passive stack with un-inverted Middle and Treble and a 56 k slope resistor, and a
 // presence stage of its own whose target falls as the knob rises.
-class Bassman final : public AmpModel<Bassman, 6>
+class Bassman final : public amp::passive::SixKnobHead<Bassman>
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
-    static constexpr int kPresenceIndex = 0;
     static constexpr amp::ToneStackComponents kToneStack { 250e-12, 22e-9, 22e-9, 250e3, 1e6, 25e3, 56e3 };
     static constexpr double kToneFactor = 1.0 / (2.0 * (kToneStack.C1 + kToneStack.C2) * kToneStack.R2);
     static constexpr amp::passive::SoftCurve kCurve { 0.8745f, 0.2931f };
@@ -26,8 +23,6 @@ public:
     void designInputNetwork() noexcept;
     void designS1() noexcept;
 
-    float presenceTarget = 0.0f;
-    amp::Smoothed master, bass, middle, treble, preamp;
 
     amp::Section<double, 2> inputNetwork;
     amp::Section<float, 1> s1, s2, s3;

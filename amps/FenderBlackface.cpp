@@ -13,18 +13,12 @@ void FenderBlackface::computeTargets (const float* k) noexcept
 
 bool FenderBlackface::smoothStep() noexcept
 {
-    master.step();
-    preamp.step();
-    const bool b = bass.step();
-    const bool m = middle.step();
-    const bool t = treble.step();
-    return b || m || t;
+    return glideMasterPreampTone (master, preamp, bass, middle, treble);
 }
 
 void FenderBlackface::updateToneStack() noexcept
 {
-    designToneStack (toneStack, kToneStack, bass.value, 1.0 - static_cast<double> (middle.value),
-                     1.0 - static_cast<double> (treble.value), fs(), kToneFactor);
+    designToneStackFlipped (toneStack, kToneStack, bass, middle, treble, fs(), kToneFactor);
 }
 
 void FenderBlackface::designAll() noexcept

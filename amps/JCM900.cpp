@@ -28,16 +28,6 @@ void JCM900::computeTargets (const float* k) noexcept
     treble.target = 1.0f - k[5];
 }
 
-bool JCM900::smoothStep() noexcept
-{
-    master.step();
-    preamp.step();
-    const bool b = bass.step();
-    const bool m = middle.step();
-    const bool t = treble.step();
-    return b || m || t;
-}
-
 void JCM900::denominatorPolynomial (double sBass, double sMid, double sTre, double q[4]) noexcept
 {
     q[0] = q[1] = q[2] = q[3] = 0.0;

@@ -6,12 +6,9 @@
 // A mid-gain head: a resonant boost near 1.56 kHz ahead of the default amplifier's curve, a
 // third-order section after it, and a tone stack whose numerator is the passive network but
 // whose denominator is a fitted polynomial in the pot values; the feedback-network presence.
-class JCM900 final : public AmpModel<JCM900, 6>
+class JCM900 final : public amp::passive::SixKnobHead<JCM900>
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
-    static constexpr int kPresenceIndex = 0;
     static constexpr amp::ToneStackComponents kToneStack { 470e-12, 22e-9, 22e-9, 220e3, 1e6, 22e3, 33e3 };
     static constexpr double kToneFactor = -1.0 / (2.0 * (kToneStack.C1 + kToneStack.C2) * kToneStack.R2);
 
@@ -24,7 +21,6 @@ public:
     static const DenominatorTerm kDenominator[37];
 
     void computeTargets (const float* k) noexcept;
-    bool smoothStep() noexcept;
     void updateToneStack() noexcept;
     void updatePresenceFilter() noexcept;
     void designAll() noexcept;
@@ -33,8 +29,6 @@ public:
     // The four fs^k parts' coefficients of the tone stack's A0 for the given pot values.
     static void denominatorPolynomial (double sBass, double sMid, double sTre, double q[4]) noexcept;
 
-    float presenceTarget = 0.0f;
-    amp::Smoothed master, preamp, bass, middle, treble;
 
     amp::passive::LeadingB1Section<double, 2> sectionA;
     amp::Section<double, 3> sectionB;

@@ -12,20 +12,9 @@ void JTM45::computeTargets (const float* k) noexcept
     treble.target = invertedPowerLaw (k[5], 0.5, 0.5);
 }
 
-bool JTM45::smoothStep() noexcept
-{
-    master.step();
-    preamp.step();
-    const bool b = bass.step();
-    const bool m = middle.step();
-    const bool t = treble.step();
-    return b || m || t;
-}
-
 void JTM45::updateToneStack() noexcept
 {
-    designToneStack (toneStack, kToneStack, bass.value, 1.0 - static_cast<double> (middle.value),
-                     1.0 - static_cast<double> (treble.value), fs(), kToneFactor);
+    designToneStackFlipped (toneStack, kToneStack, bass, middle, treble, fs(), kToneFactor);
 }
 
 void JTM45::updatePresenceFilter() noexcept

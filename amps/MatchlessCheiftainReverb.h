@@ -5,12 +5,9 @@
 // A class-A combo without a tone stack: each tone knob moves a second-order section of its own
 // (bass and middle ahead of the curve, treble after it), an input shelf, a low-ceiling curve
 // with a high output gain and the feedback-network presence stage.
-class MatchlessCheiftainReverb final : public AmpModel<MatchlessCheiftainReverb, 6>
+class MatchlessCheiftainReverb final : public amp::passive::SixKnobHead<MatchlessCheiftainReverb>
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
-    static constexpr int kPresenceIndex = 0;
     static constexpr amp::passive::SoftCurve kCurve { 0.1677f, 0.08215f };
 
     void computeTargets (const float* k) noexcept;
@@ -24,8 +21,6 @@ public:
     void designMiddle() noexcept;
     void designTreble() noexcept;
 
-    float presenceTarget = 0.0f;
-    amp::Smoothed master, preamp, bass, middle, treble;
     bool bassMoving = false, middleMoving = false, trebleMoving = false;
 
     amp::Section<float, 1> inputShelf;

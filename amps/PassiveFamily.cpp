@@ -29,6 +29,13 @@ void designToneStack (Section<double, 3>& s, const ToneStackComponents& c, doubl
     s.setCoefficients (B, A);
 }
 
+void designToneStackFlipped (Section<double, 3>& s, const ToneStackComponents& c, const Smoothed& bass,
+                             const Smoothed& middle, const Smoothed& treble, float fs, double factor) noexcept
+{
+    designToneStack (s, c, bass.value, 1.0 - static_cast<double> (middle.value),
+                     1.0 - static_cast<double> (treble.value), fs, factor);
+}
+
 void designFeedbackPresence (Section<float, 2>& s, float fs, float P, bool cutBeforeBoost) noexcept
 {
     const KnobProducts k (fs, P);

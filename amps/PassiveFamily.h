@@ -69,9 +69,45 @@ void designFromFsPolynomials (SectionType& s, const double* num, const double* d
 void designToneStack (Section<double, 3>& s, const ToneStackComponents& c, double l, double m, double t,
                       float fs, double factor) noexcept;
 
+// The same with the usual pot wiring: l = bass, m = 1 - middle, t = 1 - treble, so that with the
+// 1 - x laws of Middle and Treble the middle and treble pots follow their knobs.
+void designToneStackFlipped (Section<double, 3>& s, const ToneStackComponents& c, const Smoothed& bass,
+                             const Smoothed& middle, const Smoothed& treble, float fs, double factor) noexcept;
+
+// One smoothing step of the five glides in the order most of these amplifiers use; true when
+// bass, middle or treble is still off its target (the tone stack's redesign trigger).
+inline bool glideMasterPreampTone (Smoothed& master, Smoothed& preamp, Smoothed& bass, Smoothed& middle,
+                                   Smoothed& treble) noexcept
+{
+    master.step();
+    preamp.step();
+    const bool b = bass.step();
+    const bool m = middle.step();
+    const bool t = treble.step();
+    return b || m || t;
+}
+
 // The presence stage shaped by the power amplifier's feedback network, from the presence
 // target P: (0.5 s + (0.00144 - 0.001395 P) s^2) / (-27.77777778 + (0.0775 P - 0.58) s
 // + (0.001395 P - 0.00141) s^2). fs^2, fs^2 P and fs P in single precision, the rest in double.
 // cutBeforeBoost sums b0 as fs - 0.00558 P fs^2 + 0.00576 fs^2 (else fs + 0.00576 fs^2 - ...).
 void designFeedbackPresence (Section<float, 2>& s, float fs, float P, bool cutBeforeBoost = false) noexcept;
+
+//==============================================================================
+// The six-knob head these amplifiers share: the knob names, a presence at index 0 with a target
+// of its own, and the five smoothed knobs gliding in the common order (a model with another
+// order or other triggers declares its own smoothStep).
+template <class Model>
+class SixKnobHead : public AmpModel<Model, 6>
+{
+public:
+    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
+                                                   "Bass", "Middle", "Treble" };
+    static constexpr int kPresenceIndex = 0;
+
+    bool smoothStep() noexcept { return glideMasterPreampTone (master, preamp, bass, middle, treble); }
+
+    float presenceTarget = 0.0f;
+    Smoothed master, preamp, bass, middle, treble;
+};
 } // namespace amp::passive

@@ -12,20 +12,9 @@ void Soldano::computeTargets (const float* k) noexcept
     treble.target = 1.0f - k[5];
 }
 
-bool Soldano::smoothStep() noexcept
-{
-    master.step();
-    preamp.step();
-    const bool b = bass.step();
-    const bool m = middle.step();
-    const bool t = treble.step();
-    return b || m || t;
-}
-
 void Soldano::updateToneStack() noexcept
 {
-    designToneStack (toneStack, kToneStack, bass.value, 1.0 - static_cast<double> (middle.value),
-                     1.0 - static_cast<double> (treble.value), fs(), kToneFactor);
+    designToneStackFlipped (toneStack, kToneStack, bass, middle, treble, fs(), kToneFactor);
 }
 
 void Soldano::updatePresenceFilter() noexcept

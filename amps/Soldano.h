@@ -5,17 +5,13 @@
 // A high-gain head: a huge squared preamp gain into a third- and a fourth-order section, an
 // asymmetric-knee curve that saturates at 0.409, the passive stack with 20 nF capacitors and a
 // 47 k slope resistor, and the feedback-network presence stage.
-class Soldano final : public AmpModel<Soldano, 6>
+class Soldano final : public amp::passive::SixKnobHead<Soldano>
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
-    static constexpr int kPresenceIndex = 0;
     static constexpr amp::ToneStackComponents kToneStack { 470e-12, 20e-9, 20e-9, 250e3, 1e6, 25e3, 47e3 };
     static constexpr double kToneFactor = -1.0 / (2.0 * (kToneStack.C1 + kToneStack.C2) * kToneStack.R2);
 
     void computeTargets (const float* k) noexcept;
-    bool smoothStep() noexcept;
     void updateToneStack() noexcept;
     void updatePresenceFilter() noexcept;
     void designAll() noexcept;
@@ -28,8 +24,6 @@ public:
         return sg * ((g * 0.409f) * g + ag * 0.4951f) / ((g * g + ag * 1.918f) + 0.03848f);
     }
 
-    float presenceTarget = 0.0f;
-    amp::Smoothed master, preamp, bass, middle, treble;
 
     amp::Section<double, 3> sectionA; // run by iirStep3
     amp::Section<double, 4> sectionB; // run by iirStep4

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -82,17 +83,43 @@ const std::vector<float> kHalves (6, 0.5f);
 } // namespace
 
 //==============================================================================
-TEST (Soldano, DefaultTargetsAndPresenceLaw)
+// Targets at the default knobs: presence, master, preamp, bass, middle, treble.
+template <class M>
+std::array<float, 6> defaultTargets()
+{
+    M m;
+    prepareWith (m, 48000.0f, kHalves);
+    return { m.presenceTarget, m.master.target, m.preamp.target, m.bass.target, m.middle.target, m.treble.target };
+}
+
+TEST (PassiveFamily, DefaultTargetsOfTheSixKnobModels)
+{
+    struct Case
+    {
+        const char* name;
+        std::array<float, 6> (*targets)();
+        std::array<float, 6> expected;
+    };
+    const Case cases[] = {
+        { "Soldano", defaultTargets<Soldano>, { 0.94296875f, 0.300390625f, 0.0507188125f, 0.05703125f, 0.5f, 0.5f } },
+        { "JCM900", defaultTargets<JCM900>, { 0.94296875f, 0.5f, 0.25390625f, 0.25390625f, 0.5f, 0.5f } },
+        { "JTM45", defaultTargets<JTM45>, { 0.94296875f, 0.5f, 0.100016f, 0.05703125f, 0.74609375f, 0.74609375f } },
+        { "MatchlessCheiftainReverb", defaultTargets<MatchlessCheiftainReverb>,
+          { 0.94296875f, 0.5f, 0.10141850f, 0.25390625f, 0.25390625f, 0.032421875f } },
+        { "Bassman", defaultTargets<Bassman>, { 0.25390625f, 0.5f, 0.25390625f, 0.25390625f, 0.25390625f, 0.25390625f } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto t = c.targets();
+        for (std::size_t i = 0; i < 6; ++i)
+            EXPECT_FLOAT_EQ (t[i], c.expected[i]) << c.name << " knob " << i;
+    }
+}
+
+//==============================================================================
+TEST (Soldano, PresenceAndPreampLawsAtTheirEnds)
 {
     Soldano m;
-    prepareWith (m, 48000.0f, kHalves);
-    EXPECT_FLOAT_EQ (m.master.target, 0.300390625f);
-    EXPECT_FLOAT_EQ (m.preamp.target, 0.0507188125f);
-    EXPECT_FLOAT_EQ (m.bass.target, 0.05703125f);
-    EXPECT_EQ (m.middle.target, 0.5f);
-    EXPECT_EQ (m.treble.target, 0.5f);
-    EXPECT_FLOAT_EQ (m.presenceTarget, 0.94296875f);
-
     std::vector<float> corners { 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f };
     prepareWith (m, 48000.0f, corners);
     EXPECT_EQ (m.presenceTarget, 1.0f);
@@ -136,18 +163,6 @@ TEST (Soldano, MiddleGlideLandsOnTheThousandFirstSample)
 }
 
 //==============================================================================
-TEST (JCM900, DefaultTargets)
-{
-    JCM900 m;
-    prepareWith (m, 48000.0f, kHalves);
-    EXPECT_EQ (m.master.target, 0.5f);
-    EXPECT_EQ (m.preamp.target, 0.25390625f);
-    EXPECT_EQ (m.bass.target, 0.25390625f);
-    EXPECT_EQ (m.middle.target, 0.5f);
-    EXPECT_EQ (m.treble.target, 0.5f);
-    EXPECT_FLOAT_EQ (m.presenceTarget, 0.94296875f);
-}
-
 TEST (JCM900, ResonantBoostPeaksNear1562Hz)
 {
     JCM900 m;
@@ -199,14 +214,10 @@ TEST (JCM900, FittedToneStackIsStableAcrossThePotRange)
 }
 
 //==============================================================================
-TEST (JTM45, DefaultTargetsAndGlideLandings)
+TEST (JTM45, GlideLandings)
 {
     JTM45 m;
     prepareWith (m, 48000.0f, kHalves);
-    EXPECT_FLOAT_EQ (m.preamp.target, 0.100016f);
-    EXPECT_FLOAT_EQ (m.bass.target, 0.05703125f);
-    EXPECT_EQ (m.middle.target, 0.74609375f);
-    EXPECT_EQ (m.treble.target, 0.74609375f);
     playSamples (m, 1000);
     EXPECT_NE (m.preamp.value, m.preamp.target);
     playSamples (m, 1);
@@ -319,13 +330,9 @@ TEST (MatchlessCheiftainReverb, EachToneKnobRedesignsOnlyItsOwnSection)
 }
 
 //==============================================================================
-TEST (Bassman, DefaultTargetsAndPresenceFallsAsTheKnobRises)
+TEST (Bassman, PresenceFallsAsTheKnobRises)
 {
     Bassman m;
-    prepareWith (m, 48000.0f, kHalves);
-    for (auto* s : { &m.preamp, &m.bass, &m.middle, &m.treble }) EXPECT_EQ (s->target, 0.25390625f);
-    EXPECT_EQ (m.master.target, 0.5f);
-    EXPECT_EQ (m.presenceTarget, 0.25390625f);
     prepareWith (m, 48000.0f, { 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f });
     EXPECT_EQ (m.presenceTarget, 0.0f);
     EXPECT_NEAR (gainAt (m.presence, 24000.0, 48000.0), 6.0, 1.0e-3);
