@@ -7,6 +7,8 @@
 #include "amps/MatchlessCheiftainReverb.h"
 #include "amps/Soldano.h"
 #include "amps/Tweed5E3.h"
+#include "core/ModuleFactories.h"
+#include "dsp/ModuleHolders.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <vector>
 
 namespace
@@ -401,4 +404,28 @@ TEST (FenderBlackface, CurveAndFixedSections)
     EXPECT_NEAR (gainAt (m.inputSection2, 0.0, 192000.0), 1.0, 1.0e-9);
     EXPECT_NEAR (gainAt (m.outputBandPass, 1089.0, 192000.0), 0.95, 0.01);
     EXPECT_NEAR (gainAt (m.outputBandPass, 0.0, 192000.0), 0.0, 1.0e-9);
+}
+
+//==============================================================================
+TEST (PassiveFamily, LowestRateStaysFiniteAndFallsSilent)
+{
+    const float rate = 8000.0f;
+    for (int id : { 903, 904, 905, 906, 907, 908, 918 })
+    {
+        std::unique_ptr<IAudioProcessor> m (createAmpModel (id));
+        const int n = m->getNumParameters();
+        for (float knob : { 0.0f, 0.5f, 1.0f })
+        {
+            AudioProcessorDuplicator amp (id);
+            const std::vector<float> knobs (static_cast<std::size_t> (n), knob);
+            amp.prepare (rate, knobs.data(), 3, 0, 0);
+            for (int i = 0; i < n; ++i) amp.setParameter (i, knob);
+            auto in = testsig::noise (static_cast<int> (rate * 2.0f), 1.0f, 3);
+            in.resize (in.size() + static_cast<std::size_t> (rate * 6.0f), 0.0f);
+            const auto out = testsig::runStereo (amp, in, 64);
+            ASSERT_TRUE (testsig::allFinite (out)) << id;
+            const int len = static_cast<int> (out.size());
+            EXPECT_LT (testsig::peak (out, len - 800, len), 1.0e-4f) << id << " knobs " << knob;
+        }
+    }
 }
