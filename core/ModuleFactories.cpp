@@ -5,6 +5,13 @@
 
 // Model headers, one block per family.
 // -- passive tone-stack family
+#include "../amps/Tweed5E3.h"
+#include "../amps/JTM45.h"
+#include "../amps/Bassman.h"
+#include "../amps/MatchlessCheiftainReverb.h"
+#include "../amps/Soldano.h"
+#include "../amps/FenderBlackface.h"
+#include "../amps/JCM900.h"
 
 // -- bass, linear and two-path models
 
@@ -28,6 +35,13 @@ struct AmpEntry
 // Every amplifier identifier with a model of its own; all others give Marshell800.
 const AmpEntry kAmpModels[] = {
     // -- passive tone-stack family
+    { 903, make<Tweed5E3> },
+    { 904, make<JTM45> },
+    { 905, make<Bassman> },
+    { 906, make<MatchlessCheiftainReverb> },
+    { 907, make<Soldano> },
+    { 908, make<FenderBlackface> },
+    { 918, make<JCM900> },
 
     // -- bass, linear and two-path models
 

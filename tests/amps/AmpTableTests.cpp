@@ -9,6 +9,13 @@
 #include "amps/Marshell800.h"
 // Model headers, one block per family.
 // -- passive tone-stack family
+#include "amps/Tweed5E3.h"
+#include "amps/JTM45.h"
+#include "amps/Bassman.h"
+#include "amps/MatchlessCheiftainReverb.h"
+#include "amps/Soldano.h"
+#include "amps/FenderBlackface.h"
+#include "amps/JCM900.h"
 
 // -- bass, linear and two-path models
 
@@ -48,6 +55,13 @@ const std::vector<AmpRow>& rows()
     static const std::vector<AmpRow> r {
         { 901, "Marshell800", isA<Marshell800>, kSixKnobs, kSixHalves },
         // -- passive tone-stack family
+        { 903, "Tweed5E3", isA<Tweed5E3>, { "Preamp Volume", "Master Volume", "Tone" }, { 0.5f, 0.5f, 0.5f } },
+        { 904, "JTM45", isA<JTM45>, kSixKnobs, kSixHalves },
+        { 905, "Bassman", isA<Bassman>, kSixKnobs, kSixHalves },
+        { 906, "MatchlessCheiftainReverb", isA<MatchlessCheiftainReverb>, kSixKnobs, kSixHalves },
+        { 907, "Soldano", isA<Soldano>, kSixKnobs, kSixHalves },
+        { 908, "FenderBlackface", isA<FenderBlackface>, { "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" }, std::vector<float> (5, 0.5f) },
+        { 918, "JCM900", isA<JCM900>, kSixKnobs, kSixHalves },
 
         // -- bass, linear and two-path models
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "PassiveFamily.h"
+
+// A clean combo with five knobs and no presence: two second-order input low-passes, a curve
+// scaled by 7 after its quotient, the passive stack with a 250 k bass pot and 10 k middle pot,
+// and the squared master applied ahead of two fixed output filters.
+class FenderBlackface final : public AmpModel<FenderBlackface, 5>
+{
+public:
+    static constexpr const char* kKnobNames[5] = { "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" };
+    static constexpr int kPresenceIndex = -1;
+    static constexpr amp::ToneStackComponents kToneStack { 250e-12, 100e-9, 47e-9, 250e3, 250e3, 10e3, 100e3 };
+    static constexpr double kToneFactor = -1.0 / (2.0 * (kToneStack.C1 + kToneStack.C2) * kToneStack.R2);
+
+    void computeTargets (const float* k) noexcept;
+    bool smoothStep() noexcept;
+    void updateToneStack() noexcept;
+    void updatePresenceFilter() noexcept {}
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    static float curve (float g) noexcept
+    {
+        const float q = amp::passive::SoftCurve { 0.2375f, 0.4189f } (g);
+        return static_cast<float> (static_cast<double> (q) * 7.0);
+    }
+
+    amp::Smoothed master, preamp, bass, middle, treble;
+
+    amp::Section<double, 2> inputSection1, inputSection2;
+    amp::Section<double, 3> toneStack;
+    amp::Section<float, 1> outputLowPass;
+    amp::Section<float, 2> outputBandPass;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "PassiveFamily.h"
+
+// A class-A combo without a tone stack: each tone knob moves a second-order section of its own
+// (bass and middle ahead of the curve, treble after it), an input shelf, a low-ceiling curve
+// with a high output gain and the feedback-network presence stage.
+class MatchlessCheiftainReverb final : public amp::passive::SixKnobHead<MatchlessCheiftainReverb>
+{
+public:
+    static constexpr amp::passive::SoftCurve kCurve { 0.1677f, 0.08215f };
+
+    void computeTargets (const float* k) noexcept;
+    bool smoothStep() noexcept;
+    void updateToneStack() noexcept; // the tone sections whose value moved this sample
+    void updatePresenceFilter() noexcept;
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    void designBass() noexcept;
+    void designMiddle() noexcept;
+    void designTreble() noexcept;
+
+    bool bassMoving = false, middleMoving = false, trebleMoving = false;
+
+    amp::Section<float, 1> inputShelf;
+    amp::Section<float, 2> bassSection, middleSection, trebleSection, presence;
+};

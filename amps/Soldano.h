@@ -1,0 +1,32 @@
+#pragma once
+
+#include "PassiveFamily.h"
+
+// A high-gain head: a huge squared preamp gain into a third- and a fourth-order section, an
+// asymmetric-knee curve that saturates at 0.409, the passive stack with 20 nF capacitors and a
+// 47 k slope resistor, and the feedback-network presence stage.
+class Soldano final : public amp::passive::SixKnobHead<Soldano>
+{
+public:
+    static constexpr amp::ToneStackComponents kToneStack { 470e-12, 20e-9, 20e-9, 250e3, 1e6, 25e3, 47e3 };
+    static constexpr double kToneFactor = -1.0 / (2.0 * (kToneStack.C1 + kToneStack.C2) * kToneStack.R2);
+
+    void computeTargets (const float* k) noexcept;
+    void updateToneStack() noexcept;
+    void updatePresenceFilter() noexcept;
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    static float curve (float g) noexcept
+    {
+        const float sg = g < 0.0f ? -1.0f : 1.0f;
+        const float ag = std::fabs (g);
+        return sg * ((g * 0.409f) * g + ag * 0.4951f) / ((g * g + ag * 1.918f) + 0.03848f);
+    }
+
+
+    amp::Section<double, 3> sectionA; // run by iirStep3
+    amp::Section<double, 4> sectionB; // run by iirStep4
+    amp::Section<double, 3> toneStack;
+    amp::passive::LeadingB1Section<float, 2> presence;
+};

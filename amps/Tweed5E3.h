@@ -1,0 +1,27 @@
+#pragma once
+
+#include "PassiveFamily.h"
+
+// A small three-knob combo: a fixed input gain and high-pass, the preamp as a gain after it, a
+// single first-order tone control whose pole the Tone knob moves, a fixed dip and a coupling
+// high-pass ahead of the curve, and a bright output filter. No presence stage.
+class Tweed5E3 final : public AmpModel<Tweed5E3, 3>
+{
+public:
+    static constexpr const char* kKnobNames[3] = { "Preamp Volume", "Master Volume", "Tone" };
+    static constexpr int kPresenceIndex = -1;
+    static constexpr amp::passive::SoftCurve kCurve { 0.8745f, 0.2931f };
+
+    void computeTargets (const float* k) noexcept;
+    bool smoothStep() noexcept;
+    void updateToneStack() noexcept; // the tone filter, the model's only tone control
+    void updatePresenceFilter() noexcept {}
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    amp::Smoothed preamp, master, tone;
+
+    amp::Section<float, 1> inputHighPass, toneFilter;
+    amp::Section<float, 2> fixedSection;
+    amp::Section<float, 1> couplingHighPass, outputFilter;
+};
