@@ -16,7 +16,8 @@ TEST (FirWindow, IsTheSymmetricHammingWindowRoundedToEightDecimals)
     for (int n = 0; n < 40; ++n)
     {
         EXPECT_EQ (firWindow[n], firWindow[39 - n]);
-        EXPECT_NEAR (firWindow[n], 0.54 - 0.46 * std::cos (2.0 * M_PI * n / 39.0), 5.0e-9);
+        const double w = 0.54 - 0.46 * std::cos (2.0 * M_PI * n / 39.0);
+        EXPECT_EQ (firWindow[n], static_cast<float> (std::round (w * 1.0e8) / 1.0e8)) << n;
     }
 }
 
