@@ -247,7 +247,7 @@ TEST (CabProcessor, OutputStaysFiniteAcrossRatesBlocksAndHostileValues)
     const float hostile[][3] = { { 0.0f, 20000.0f, 20.0f }, { 12.0f, 1.0e9f, 1.0e9f }, { kNaN, kNaN, kNaN },
                                  { -kInf, kInf, -kInf },    { 200.0f, -5.0f, 0.5f } };
     const auto input = testsig::sweep (8192, 48000.0, 20.0, 20000.0, 0.9f);
-    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         auto cab = makeCab (rate, 512);
         cab->loadCabinet (819);
@@ -271,5 +271,22 @@ TEST (CabProcessor, OutputStaysFiniteAcrossRatesBlocksAndHostileValues)
         const auto out = run (*cab, testsig::noise (48000, 0.5f, 5), 512);
         ASSERT_TRUE (testsig::allFinite (out)) << rate;
         ASSERT_LT (testsig::peak (out), 100.0f) << rate;
+    }
+}
+
+TEST (CabProcessor, PresenceShelfBoostsAndCutsOnlyTheHighs)
+{
+    // Level of a sine through the stage once the presence glide has landed, against 0 dB.
+    const auto level = [] (float presenceDb, double freq)
+    {
+        const float init[3] = { presenceDb, 20000.0f, 20.0f };
+        auto cab = makeCab (48000.0, 256, init);
+        run (*cab, zeros (12000), 256);
+        return 20.0 * std::log10 (testsig::rms (run (*cab, testsig::sine (9600, 48000.0, freq, 0.1f), 256), 4800));
+    };
+    for (float db : { 12.0f, -12.0f })
+    {
+        EXPECT_NEAR (level (db, 16000.0) - level (0.0f, 16000.0), db, 1.0) << db;
+        EXPECT_NEAR (level (db, 200.0) - level (0.0f, 200.0), 0.0, 0.1) << db;
     }
 }
