@@ -1,6 +1,7 @@
 // Renders a plucked-string test signal through modules at 48 kHz in 128-sample blocks and
 // prints each one's real-time factor (seconds of audio per second of CPU). Asserts nothing.
 #include "core/ModuleFactories.h"
+#include "dsp/CabProcessor.h"
 #include "dsp/ModuleHolders.h"
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -72,6 +74,35 @@ void benchHolder (const char* label, std::unique_ptr<IAudioProcessor> m, const s
         m->setParameter (i, m->getDefaultParameter (i));
     std::printf ("%-28s %10.1f x real time\n", label, measure (*m, signal));
 }
+
+// The cabinet stage runs on the framework's block types; its response is taken over by the
+// audio path only after the engine has built it on its own thread, so wait for that first.
+void benchCabinet (int cabId, const std::vector<float>& signal)
+{
+    CabProcessor cab;
+    cab.prepare (static_cast<float> (kRate), nullptr, 3, 0, 0);
+    cab.prepare (juce::dsp::ProcessSpec { kRate, static_cast<juce::uint32> (kBlock), 2 });
+    cab.loadCabinet (cabId);
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::dsp::AudioBlock<float> block (buffer);
+    for (int tries = 0; tries < 5000 && cab.getCurrentIRSize() <= 1; ++tries)
+    {
+        buffer.clear();
+        cab.process (juce::dsp::ProcessContextReplacing<float> (block));
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    const int n = static_cast<int> (signal.size());
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int pos = 0; pos + kBlock <= n; pos += kBlock)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, signal.data() + pos, kBlock);
+        cab.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    const double cpu = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    const std::string label = "cabinet " + std::to_string (cabId) + " (" + CabProcessor::getCabinetIRName (cabId).toStdString() + ")";
+    std::printf ("%-40s %10.1f x real time\n", label.c_str(), (n / kRate) / cpu);
+}
 }
 
 int main()
@@ -85,5 +116,9 @@ int main()
         const std::string label = "amp " + std::to_string (id);
         benchHolder (label.c_str(), std::make_unique<AudioProcessorDuplicator> (id), signal);
     }
+
+    std::printf ("\nCabinet stage (convolution, make-up gain, presence/low-pass/high-pass), stereo\n");
+    for (int cabId : { 801, 804, 810, 812, 819 })
+        benchCabinet (cabId, signal);
     return 0;
 }

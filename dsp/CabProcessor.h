@@ -40,6 +40,13 @@ public:
     void loadCabinet (int cabId);
     static juce::String getCabinetIRName (int cabId);
 
+    // Length in samples of the response the engine is convolving with now (1 until the first
+    // loaded response has been taken over by the audio path).
+    int getCurrentIRSize() const;
+    // The smoothed value a glide has reached (0 presence dB, 1 low-pass Hz, 2 high-pass Hz).
+    // Audio-thread state: read it only while no block is being processed.
+    float getGlideValue (int index) const noexcept;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;

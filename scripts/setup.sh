@@ -5,7 +5,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config git \
-  juce-modules-source libflac-dev libvorbis-dev libogg-dev libsqlite3-dev libsoxr-dev libfftw3-dev \
+  juce-modules-source libflac-dev libvorbis-dev libogg-dev libsqlite3-dev libsoxr-dev zlib1g-dev libfftw3-dev \
   libgtest-dev libbenchmark-dev \
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev \
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev \

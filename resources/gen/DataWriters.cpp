@@ -76,3 +76,165 @@ bool EmbeddedSet::writeSources() const
     return ok && static_cast<bool> (hf) && static_cast<bool> (cf);
 }
 }
+
+#include <zlib.h>
+
+namespace datagen
+{
+namespace
+{
+void put16 (Bytes& b, std::uint32_t v)
+{
+    b.push_back (static_cast<std::uint8_t> (v & 0xff));
+    b.push_back (static_cast<std::uint8_t> ((v >> 8) & 0xff));
+}
+
+void put32 (Bytes& b, std::uint32_t v)
+{
+    put16 (b, v & 0xffff);
+    put16 (b, v >> 16);
+}
+
+void putText (Bytes& b, const std::string& s) { b.insert (b.end(), s.begin(), s.end()); }
+
+// 2024-01-01 12:00:00, in DOS form and as a Windows FILETIME.
+constexpr std::uint32_t kDosTime = (12u << 11);
+constexpr std::uint32_t kDosDate = ((2024u - 1980u) << 9) | (1u << 5) | 1u;
+constexpr std::uint64_t kFileTime = 133485840000000000ull;
+
+std::uint32_t crcOf (const Bytes& b)
+{
+    return static_cast<std::uint32_t> (crc32 (0L, b.data(), static_cast<uInt> (b.size())));
+}
+
+bool deflateRaw (const Bytes& in, Bytes& out)
+{
+    z_stream z {};
+    if (deflateInit2 (&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    out.assign (deflateBound (&z, static_cast<uLong> (in.size())), 0);
+    z.next_in = const_cast<Bytef*> (in.data());
+    z.avail_in = static_cast<uInt> (in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt> (out.size());
+    const int result = deflate (&z, Z_FINISH);
+    out.resize (z.total_out);
+    deflateEnd (&z);
+    return result == Z_STREAM_END;
+}
+}
+
+Bytes makeWav16Mono (const std::vector<std::int16_t>& samples, std::uint32_t sampleRate)
+{
+    const auto dataBytes = static_cast<std::uint32_t> (samples.size() * 2);
+    Bytes b;
+    b.reserve (44 + dataBytes);
+    putText (b, "RIFF");
+    put32 (b, 36 + dataBytes);
+    putText (b, "WAVE");
+    putText (b, "fmt ");
+    put32 (b, 16);
+    put16 (b, 1);              // PCM
+    put16 (b, 1);              // mono
+    put32 (b, sampleRate);
+    put32 (b, sampleRate * 2); // bytes per second
+    put16 (b, 2);              // block align
+    put16 (b, 16);             // bits
+    putText (b, "data");
+    put32 (b, dataBytes);
+    for (auto s : samples)
+        put16 (b, static_cast<std::uint16_t> (s));
+    return b;
+}
+
+void ZipWriter::addEntry (const std::string& name, const Bytes& stored, std::uint16_t method, std::uint32_t crc,
+                          std::uint32_t size, std::uint32_t externalAttributes)
+{
+    const std::uint16_t versionNeeded = (method == 0 && name.back() != '/') ? 10 : 20;
+    items.push_back ({ name, method, versionNeeded, crc, static_cast<std::uint32_t> (stored.size()), size,
+                       static_cast<std::uint32_t> (body.size()), externalAttributes });
+    put32 (body, 0x04034b50);
+    put16 (body, versionNeeded);
+    put16 (body, 0); // flags
+    put16 (body, method);
+    put16 (body, kDosTime);
+    put16 (body, kDosDate);
+    put32 (body, crc);
+    put32 (body, static_cast<std::uint32_t> (stored.size()));
+    put32 (body, size);
+    put16 (body, static_cast<std::uint32_t> (name.size()));
+    put16 (body, 0); // extra
+    putText (body, name);
+    body.insert (body.end(), stored.begin(), stored.end());
+}
+
+bool ZipWriter::addFile (const std::string& name, const Bytes& content, Method method)
+{
+    const auto size = static_cast<std::uint32_t> (content.size());
+    if (method == Method::stored)
+    {
+        addEntry (name, content, 0, crcOf (content), size, 0x20);
+        return true;
+    }
+    Bytes packed;
+    if (! deflateRaw (content, packed))
+        return false;
+    addEntry (name, packed, 8, crcOf (content), size, 0x20);
+    return true;
+}
+
+void ZipWriter::addFolder (const std::string& name)
+{
+    addEntry (name, {}, 0, 0, 0, 0x10);
+}
+
+Bytes ZipWriter::finish() const
+{
+    Bytes out = body;
+    const auto directoryStart = static_cast<std::uint32_t> (out.size());
+    for (const auto& it : items)
+    {
+        put32 (out, 0x02014b50);
+        put16 (out, 63);  // made by: version 6.3, MS-DOS attributes
+        put16 (out, it.versionNeeded);
+        put16 (out, 0);
+        put16 (out, it.method);
+        put16 (out, kDosTime);
+        put16 (out, kDosDate);
+        put32 (out, it.crc);
+        put32 (out, it.compressedSize);
+        put32 (out, it.size);
+        put16 (out, static_cast<std::uint32_t> (it.name.size()));
+        put16 (out, ntfsTimes ? 36 : 0);
+        put16 (out, 0); // comment
+        put16 (out, 0); // disk
+        put16 (out, 0); // internal attributes
+        put32 (out, it.externalAttributes);
+        put32 (out, it.localOffset);
+        putText (out, it.name);
+        if (ntfsTimes)
+        {
+            put16 (out, 0x000a); // NTFS
+            put16 (out, 32);
+            put32 (out, 0);      // reserved
+            put16 (out, 1);      // attribute tag 1: times
+            put16 (out, 24);
+            for (int t = 0; t < 3; ++t) // modified, accessed, created
+            {
+                put32 (out, static_cast<std::uint32_t> (kFileTime & 0xffffffffu));
+                put32 (out, static_cast<std::uint32_t> (kFileTime >> 32));
+            }
+        }
+    }
+    const auto directorySize = static_cast<std::uint32_t> (out.size()) - directoryStart;
+    put32 (out, 0x06054b50);
+    put16 (out, 0);
+    put16 (out, 0);
+    put16 (out, static_cast<std::uint32_t> (items.size()));
+    put16 (out, static_cast<std::uint32_t> (items.size()));
+    put32 (out, directorySize);
+    put32 (out, directoryStart);
+    put16 (out, 0); // no comment
+    return out;
+}
+}
