@@ -7,6 +7,12 @@
 // -- passive tone-stack family
 
 // -- bass, linear and two-path models
+#include "../amps/AmpegSVT.h"
+#include "../amps/AmpageFlip.h"
+#include "../amps/RolandJC120.h"
+#include "../amps/SuperbDual.h"
+#include "../amps/VoxAC30.h"
+#include "../amps/VoxyBass.h"
 
 // -- multi-channel amplifiers
 
@@ -30,6 +36,12 @@ const AmpEntry kAmpModels[] = {
     // -- passive tone-stack family
 
     // -- bass, linear and two-path models
+    { 902, make<VoxAC30> },
+    { 917, make<SuperbDual> },
+    { 923, make<RolandJC120> },
+    { 926, make<AmpegSVT> },
+    { 932, make<AmpageFlip> },
+    { 935, make<VoxyBass> },
 
     // -- multi-channel amplifiers
 
