@@ -152,6 +152,17 @@ void designFromColumns (const ColumnTerm (&terms)[NumTerms], double fs, double u
     }
 }
 
+// A third-order section from its numerator and denominator columns.
+template <int NumB, int NumA>
+void designFromColumns (const ColumnTerm (&num)[NumB], const ColumnTerm (&den)[NumA], double fs, double u, double v,
+                        double w, Section<double, 3>& section) noexcept
+{
+    double B[4], A[4];
+    designFromColumns (num, fs, u, v, w, B);
+    designFromColumns (den, fs, u, v, w, A);
+    section.setCoefficients (B, A);
+}
+
 //==============================================================================
 // The linear bass chain: two fixed single-precision sections, a fourth-order tone stack in Bass
 // and Treble and a third-order treble section, all but the first two in double precision.

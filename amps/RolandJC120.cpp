@@ -58,11 +58,7 @@ bool RolandJC120::smoothStep() noexcept
 
 void RolandJC120::updateToneStack() noexcept
 {
-    double B[4], A[4];
-    const double f = fs(), b = bass.value, m = middle.value, t = treble.value;
-    amp::designFromColumns (kNumerator, f, b, m, t, B);
-    amp::designFromColumns (kDenominator, f, b, m, t, A);
-    toneStack.setCoefficients (B, A);
+    amp::designFromColumns (kNumerator, kDenominator, fs(), bass.value, middle.value, treble.value, toneStack);
 }
 
 // (A + tau s) / (1 + tau s), tau = 0.00044 A (1 - A), with s = fs (1 - z^-1) / (1 + z^-1) and the

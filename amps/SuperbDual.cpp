@@ -40,11 +40,7 @@ bool SuperbDual::smoothStep() noexcept
 
 void SuperbDual::designPathToneStack (Path& p, float tone) noexcept
 {
-    double B[4], A[4];
-    const double f = fs(), t = tone;
-    amp::designFromColumns (kNumerator, f, t, 0.0, 0.0, B);
-    amp::designFromColumns (kDenominator, f, t, 0.0, 0.0, A);
-    p.toneStack.setCoefficients (B, A);
+    amp::designFromColumns (kNumerator, kDenominator, fs(), tone, 0.0, 0.0, p.toneStack);
 }
 
 void SuperbDual::updateToneStack() noexcept
