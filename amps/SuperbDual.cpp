@@ -23,7 +23,7 @@ const amp::ColumnTerm SuperbDual::kDenominator[7] = {
 
 void SuperbDual::computeTargets (const float* k) noexcept
 {
-    tone1.target = static_cast<float> (1.0 - static_cast<double> (amp::powerLaw (k[0], 0.5, 0.5)));
+    tone1.target = static_cast<float> (1.0 - amp::powerLawExact (k[0], 0.5, 0.5));
     volume1.target = amp::powerLaw (k[1], 0.5, 0.5);
     volume2.target = amp::powerLaw (k[2], 0.5, 0.5);
     tone2.target = static_cast<float> (1.0 - static_cast<double> (k[3]));
