@@ -14,6 +14,12 @@
 #include "../amps/JCM900.h"
 
 // -- bass, linear and two-path models
+#include "../amps/AmpegSVT.h"
+#include "../amps/AmpageFlip.h"
+#include "../amps/RolandJC120.h"
+#include "../amps/SuperbDual.h"
+#include "../amps/VoxAC30.h"
+#include "../amps/VoxyBass.h"
 
 // -- multi-channel amplifiers
 
@@ -44,6 +50,12 @@ const AmpEntry kAmpModels[] = {
     { 918, make<JCM900> },
 
     // -- bass, linear and two-path models
+    { 902, make<VoxAC30> },
+    { 917, make<SuperbDual> },
+    { 923, make<RolandJC120> },
+    { 926, make<AmpegSVT> },
+    { 932, make<AmpageFlip> },
+    { 935, make<VoxyBass> },
 
     // -- multi-channel amplifiers
 

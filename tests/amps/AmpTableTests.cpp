@@ -18,6 +18,12 @@
 #include "amps/JCM900.h"
 
 // -- bass, linear and two-path models
+#include "amps/AmpegSVT.h"
+#include "amps/AmpageFlip.h"
+#include "amps/RolandJC120.h"
+#include "amps/SuperbDual.h"
+#include "amps/VoxAC30.h"
+#include "amps/VoxyBass.h"
 
 // -- multi-channel amplifiers
 
@@ -33,6 +39,8 @@
 
 namespace
 {
+constexpr float kBound = 50.0f; // far above any model's output for a full-scale input
+
 struct AmpRow
 {
     int id;
@@ -40,6 +48,7 @@ struct AmpRow
     bool (*isClass) (const IAudioProcessor*);
     std::vector<std::string> names;
     std::vector<float> defaults;
+    float bound = kBound; // the linear bass models keep a large gain up to their output
 };
 
 void PrintTo (const AmpRow& r, std::ostream* os) { *os << r.id << " " << r.className; }
@@ -64,6 +73,16 @@ const std::vector<AmpRow>& rows()
         { 918, "JCM900", isA<JCM900>, kSixKnobs, kSixHalves },
 
         // -- bass, linear and two-path models
+        { 902, "VoxAC30", isA<VoxAC30>, { "Presence", "Master Volume", "Preamp Volume", "Bass", "Treble" },
+          std::vector<float> (5, 0.5f) },
+        { 917, "SuperbDual", isA<SuperbDual>, { "Tone1", "PreAmp Volume1", "PreAmp Volume2", "Tone2" },
+          std::vector<float> (4, 0.5f) },
+        { 923, "RolandJC120", isA<RolandJC120>, { "Presence", "Master Volume", "Bass", "Middle", "Treble" },
+          { 0.0f, 0.5f, 0.5f, 0.5f, 0.5f } },
+        { 926, "AmpegSVT", isA<AmpegSVT>, { "Presence", "Master Volume", "Preamp Volume", "Bass", "Mid", "Treble" },
+          kSixHalves, 300.0f },
+        { 932, "AmpageFlip", isA<AmpageFlip>, { "Volume", "Bass", "Treble" }, std::vector<float> (3, 0.5f), 150.0f },
+        { 935, "VoxyBass", isA<VoxyBass>, { "Volume", "Bass", "Treble" }, std::vector<float> (3, 0.5f), 100.0f },
 
         // -- multi-channel amplifiers
 
@@ -94,8 +113,6 @@ std::vector<float> playStereo (IAudioProcessor& m, const std::vector<float>& in,
 {
     return testsig::runStereo (m, in, block);
 }
-
-constexpr float kBound = 50.0f; // far above any model's output for a full-scale input
 
 class AmpTable : public testing::TestWithParam<AmpRow> {};
 }
@@ -152,7 +169,7 @@ TEST_P (AmpTable, OutputIsFiniteAndBoundedAtEveryRateForSweepsAndNoise)
             in.insert (in.end(), noise.begin(), noise.end());
             const auto out = playStereo (*amp, in, 512);
             ASSERT_TRUE (testsig::allFinite (out)) << rate;
-            ASSERT_LT (testsig::peak (out), kBound) << rate;
+            ASSERT_LT (testsig::peak (out), row.bound) << rate;
         }
 }
 
@@ -235,7 +252,7 @@ TEST_P (AmpTable, KnobValuesOutsideTheRangeOrNaNKeepTheOutputFinite)
         auto amp = makeAmp (row.id, 48000.0f, std::vector<float> (static_cast<std::size_t> (n), hostile));
         const auto out = playStereo (*amp, testsig::noise (24000, 0.7f, 4), 256);
         ASSERT_TRUE (testsig::allFinite (out)) << hostile;
-        ASSERT_LT (testsig::peak (out), kBound);
+        ASSERT_LT (testsig::peak (out), row.bound);
         EXPECT_TRUE (std::isnan (hostile) ? std::isnan (amp->getParameter (0)) : amp->getParameter (0) == hostile);
     }
 }

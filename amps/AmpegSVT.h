@@ -1,0 +1,36 @@
+#pragma once
+
+#include "BassLinearFamily.h"
+
+// A linear bass amplifier: the bass chain (two fixed sections, a fourth-order Bass/Treble stack,
+// a treble section), then one of five mid filters shaped by Mid. Presence picks the mid filter
+// at the next block start; it drives no stage of its own.
+class AmpegSVT final : public AmpModel<AmpegSVT, 6>
+{
+public:
+    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
+                                                   "Bass", "Mid", "Treble" };
+    static constexpr int kPresenceIndex = -1;
+
+    AmpegSVT() : rows (amp::bassChainRowsTenDigits()) {}
+
+    void computeTargets (const float* k) noexcept;
+    bool smoothStep() noexcept;
+    void updateToneStack() noexcept;
+    void updatePresenceFilter() noexcept {}
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    // The mid filter that p selects, 0..4.
+    static int midBand (float p) noexcept;
+
+    void designMidFilters() noexcept;
+
+    const amp::BassChainRows& rows;
+    float selector = 0.0f;
+    amp::Smoothed master, preamp, bass, mid, treble, trebleSection;
+    bool toneMoving = false, trebleMoving = false, midMoving = false;
+
+    amp::BassChain chain;
+    amp::Section<double, 3> midFilters[5];
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "BassLinearFamily.h"
+
+// Five knobs and no Middle: a squared-preamp input gain, an input high-pass and a DC blocker
+// ahead of a soft curve, the two-knob stack, and a first-order low-pass presence stage whose
+// corner falls as Presence rises; the output gain is -10 times the squared Master Volume.
+class VoxAC30 final : public AmpModel<VoxAC30, 5>
+{
+public:
+    static constexpr const char* kKnobNames[5] = { "Presence", "Master Volume", "Preamp Volume", "Bass", "Treble" };
+    static constexpr int kPresenceIndex = 0;
+    static const amp::TwoKnobStack kToneStack;
+
+    void computeTargets (const float* k) noexcept;
+    bool smoothStep() noexcept;
+    void updateToneStack() noexcept;
+    void updatePresenceFilter() noexcept;
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    static float curve (float g) noexcept { return 0.8745f * g / (std::fabs (g) + 0.2931f); }
+
+    float presenceTarget = 0.0f;
+    amp::Smoothed master, bass, treble, preamp;
+
+    amp::Section<float, 2> inputHighPass;
+    amp::Section<float, 1> dcBlocker;
+    amp::Section<double, 3> toneStack;
+    amp::Section<float, 1> presence;
+};
