@@ -17,19 +17,6 @@ extern const float kTrebleSectionTaper[256]; // 0.6 + 0.4 i / 255
 
 inline float taper (const float (&table)[256], float knob) noexcept { return table[taperIndex (knob)]; }
 
-// a7 x^7 + a1 x + a0: the power in single precision, products and sums in double.
-inline double powerLawExact (float x, double a7, double a1, double a0 = 0.0) noexcept
-{
-    const double p = static_cast<double> (std::pow (x, 7.0f));
-    return a7 * p + a1 * static_cast<double> (x) + a0;
-}
-
-// The same law rounded once to single precision.
-inline float powerLaw (float x, double a7, double a1, double a0 = 0.0) noexcept
-{
-    return static_cast<float> (powerLawExact (x, a7, a1, a0));
-}
-
 //==============================================================================
 // A polynomial in two values x and y as a list of terms c * x^px * y^py, summed in list order.
 struct Term

@@ -2,12 +2,6 @@
 
 namespace amp::passive
 {
-float powerLaw (float x, double a, double b) noexcept
-{
-    const float p = powf (x, 7.0f);
-    return static_cast<float> (a * static_cast<double> (p) + b * static_cast<double> (x));
-}
-
 float invertedPowerLaw (float x, double a, double b) noexcept
 {
     const float p = powf (x, 7.0f);

@@ -9,7 +9,7 @@
 namespace amp::passive
 {
 // a x^7 + b x: the power in single precision, products and sum in double, rounded to float.
-float powerLaw (float x, double a, double b) noexcept;
+using amp::powerLaw;
 
 // 1 - (a x^7 + b x), formed in double and rounded to float: a pot that turns the other way.
 float invertedPowerLaw (float x, double a, double b) noexcept;
