@@ -9,6 +9,10 @@
 // -- bass, linear and two-path models
 
 // -- multi-channel amplifiers
+#include "../amps/CarvinLegacy.h"
+#include "../amps/EnglPowerball.h"
+#include "../amps/EnglSavage120.h"
+#include "../amps/MesaF100.h"
 
 // -- custom and loaded tone stacks
 
@@ -32,6 +36,10 @@ const AmpEntry kAmpModels[] = {
     // -- bass, linear and two-path models
 
     // -- multi-channel amplifiers
+    { 914, make<CarvinLegacy> },
+    { 919, make<MesaF100> },
+    { 920, make<EnglSavage120> },
+    { 922, make<EnglPowerball> },
 
     // -- custom and loaded tone stacks
 

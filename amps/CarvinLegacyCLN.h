@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ChannelAmpParts.h"
+
+// Clean channel of the two-channel clean/lead amplifier: no preamp knob, no shaper. An input
+// stage, the fourth-order tone stack, a presence switch between two output filters (below 0.5 the
+// low one), an output stage and a gain of 0.03.
+class CarvinLegacyCLN final : public AmpModel<CarvinLegacyCLN, 5>
+{
+public:
+    static constexpr const char* kKnobNames[5] = { "Presence", "Master Volume", "Bass", "Middle", "Treble" };
+    // Presence is a switch read per sample; setting it redesigns nothing.
+    static constexpr int kPresenceIndex = -1;
+
+    static constexpr amp::FirstOrderConstants kInput { 72.44848485, 40115.44012, 721.5007215 };
+    static constexpr amp::FirstOrderConstants kLowPresence { 0.3188405797, 0, 72.46376812 };
+    static constexpr amp::SecondOrderConstants kHighPresence { 0.9986577181, 3221.47651, 0, 10335.57047, 838926.1745 };
+    static constexpr amp::FirstOrderConstants kOutput { 45.92592593, 0, 4.62962963 };
+
+    void computeTargets (const float* k) noexcept;
+    bool smoothStep() noexcept;
+    void updateToneStack() noexcept;
+    void updatePresenceFilter() noexcept {}
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    float presenceTarget = 0.0f;
+    amp::Smoothed master, bass, middle, treble;
+    amp::Section<float, 1> input;
+    amp::Step4Section toneStack;
+    amp::Section<float, 1> lowPresence;
+    amp::Section<float, 2> highPresence;
+    amp::Section<float, 1> output;
+};
