@@ -10,16 +10,6 @@ void CarvinLeadCH::computeTargets (const float* k) noexcept
     treble.target = amp::seventhPowerLaw (k[5], 0.75, 0.25);
 }
 
-bool CarvinLeadCH::smoothStep() noexcept
-{
-    master.step();
-    const bool b = bass.step();
-    const bool m = middle.step();
-    const bool t = treble.step();
-    preamp.step();
-    return b || m || t;
-}
-
 void CarvinLeadCH::updateToneStack() noexcept
 {
     amp::designCarvinToneStack (bass.value, middle.value, treble.value, fs(), toneStack);

@@ -4,11 +4,10 @@
 
 // Lead channel of the clean/lead amplifier: input gain 600, six fixed stages (two of them
 // inverting) into a hard clip at +-0.6, the fourth-order tone stack, the presence stage, gain 2.
-class CarvinLeadCH final : public AmpModel<CarvinLeadCH, 6>
+class CarvinLeadCH final : public ChannelAmp<CarvinLeadCH, 6>
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
+    static constexpr const auto& kKnobNames = amp::kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
     static constexpr amp::FirstOrderConstants kFirstOrders[4] = {
@@ -27,14 +26,11 @@ public:
     }
 
     void computeTargets (const float* k) noexcept;
-    bool smoothStep() noexcept;
     void updateToneStack() noexcept;
     void updatePresenceFilter() noexcept;
     void designAll() noexcept;
     float processSample (float x) noexcept;
 
-    float presenceTarget = 0.0f;
-    amp::Smoothed master, preamp, bass, middle, treble;
     amp::Section<float, 1> firstOrders[4];
     amp::Section<float, 2> secondOrders[2];
     amp::Step4Section toneStack;

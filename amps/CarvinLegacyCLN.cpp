@@ -9,15 +9,6 @@ void CarvinLegacyCLN::computeTargets (const float* k) noexcept
     treble.target = amp::seventhPowerLaw (k[4], 0.5, 0.5);
 }
 
-bool CarvinLegacyCLN::smoothStep() noexcept
-{
-    master.step();
-    const bool b = bass.step();
-    const bool m = middle.step();
-    const bool t = treble.step();
-    return b || m || t;
-}
-
 void CarvinLegacyCLN::updateToneStack() noexcept
 {
     amp::designCarvinToneStack (bass.value, middle.value, treble.value, fs(), toneStack);

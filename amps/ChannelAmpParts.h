@@ -76,6 +76,10 @@ inline float outputCeiling (float y) noexcept
     return y < 0.0f ? -s : s;
 }
 
+// The six knobs most channel models have, in parameter order.
+inline constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
+                                                  "Bass", "Middle", "Treble" };
+
 // A fourth-order double-precision section run by iirStep4.
 struct Step4Section
 {
@@ -121,3 +125,29 @@ inline constexpr SecondOrderConstants kSavageSections[12] = {
 };
 constexpr SoftCurve kSavageCurve { 0.8417f, 0.09062f };
 } // namespace amp
+
+// What every channel model here has: the presence target, the five smoothed knobs and their
+// per-sample glide (master, bass, middle, treble, then preamp). A channel without a presence
+// stage or a preamp knob leaves them unused.
+template <class Channel, int NumKnobs>
+class ChannelAmp : public AmpModel<Channel, NumKnobs>
+{
+public:
+    static constexpr int kPresenceIndex = -1;
+
+    // One glide step; true while a tone knob is still off its target.
+    bool smoothStep() noexcept
+    {
+        master.step();
+        const bool b = bass.step();
+        const bool m = middle.step();
+        const bool t = treble.step();
+        preamp.step();
+        return b || m || t;
+    }
+
+    void updatePresenceFilter() noexcept {}
+
+    float presenceTarget = 0.0f;
+    amp::Smoothed master, preamp, bass, middle, treble;
+};

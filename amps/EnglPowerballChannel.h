@@ -6,39 +6,28 @@
 // the smoothing, the high-gain family's tone stack and the all-double presence stage. A channel
 // adds its fixed sections, its curve and its chain.
 template <class Channel>
-class EnglPowerballChannel : public AmpModel<Channel, 6>
+class EnglPowerballChannel : public ChannelAmp<Channel, 6>
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
+    static constexpr const auto& kKnobNames = amp::kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
     void computeTargets (const float* k) noexcept
     {
-        presenceTarget = amp::presenceLaw (k[0]);
-        master.target = k[1];
-        preamp.target = k[2];
-        bass.target = amp::seventhPowerLaw (k[3], 0.92, 0.08);
-        middle.target = amp::seventhPowerLaw (k[4], 0.5, 0.5);
-        treble.target = k[5];
-    }
-
-    bool smoothStep() noexcept
-    {
-        master.step();
-        const bool b = bass.step();
-        const bool m = middle.step();
-        const bool t = treble.step();
-        preamp.step();
-        return b || m || t;
+        this->presenceTarget = amp::presenceLaw (k[0]);
+        this->master.target = k[1];
+        this->preamp.target = k[2];
+        this->bass.target = amp::seventhPowerLaw (k[3], 0.92, 0.08);
+        this->middle.target = amp::seventhPowerLaw (k[4], 0.5, 0.5);
+        this->treble.target = k[5];
     }
 
     void updateToneStack() noexcept
     {
-        amp::designEnglToneStack (bass.value, middle.value, treble.value, this->fs(), toneStack);
+        amp::designEnglToneStack (this->bass.value, this->middle.value, this->treble.value, this->fs(), toneStack);
     }
 
-    void updatePresenceFilter() noexcept { amp::designDoublePresence (presenceTarget, this->fs(), presence); }
+    void updatePresenceFilter() noexcept { amp::designDoublePresence (this->presenceTarget, this->fs(), presence); }
 
     void designAll() noexcept
     {
@@ -47,8 +36,6 @@ public:
         updateToneStack();
     }
 
-    float presenceTarget = 0.0f;
-    amp::Smoothed master, preamp, bass, middle, treble;
     amp::Section<double, 3> toneStack;
     amp::Section<float, 2> presence;
 
@@ -56,7 +43,7 @@ protected:
     // Input gain, three sections, the shaper, then the tone stack; returns its output as float.
     float frontEnd (float x, double inputGain, amp::Section<float, 2>* s, amp::SoftCurve curve) noexcept
     {
-        const float u = static_cast<float> (static_cast<double> (x) * inputGain * static_cast<double> (preamp.value));
+        const float u = static_cast<float> (static_cast<double> (x) * inputGain * static_cast<double> (this->preamp.value));
         const float v = amp::runSections (s, 0, 3, u);
         const float w = this->shape (v, curve);
         return static_cast<float> (toneStack.process (static_cast<double> (w)));

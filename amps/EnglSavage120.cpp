@@ -10,16 +10,6 @@ void EnglSavage120::computeTargets (const float* k) noexcept
     treble.target = k[5];
 }
 
-bool EnglSavage120::smoothStep() noexcept
-{
-    master.step();
-    preamp.step();
-    const bool b = bass.step();
-    const bool m = middle.step();
-    const bool t = treble.step();
-    return b || m || t;
-}
-
 void EnglSavage120::updateToneStack() noexcept
 {
     amp::designEnglToneStack (bass.value, middle.value, treble.value, fs(), toneStack);

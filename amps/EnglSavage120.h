@@ -4,22 +4,18 @@
 
 // A long chain: input gain 400 (linear preamp), nine sections into a soft curve, the loaded
 // passive tone stack, the feedback presence stage, the master gain, then three more sections.
-class EnglSavage120 final : public AmpModel<EnglSavage120, 6>
+class EnglSavage120 final : public ChannelAmp<EnglSavage120, 6>
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
+    static constexpr const auto& kKnobNames = amp::kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
     void computeTargets (const float* k) noexcept;
-    bool smoothStep() noexcept;
     void updateToneStack() noexcept;
     void updatePresenceFilter() noexcept;
     void designAll() noexcept;
     float processSample (float x) noexcept;
 
-    float presenceTarget = 0.0f;
-    amp::Smoothed master, preamp, bass, middle, treble;
     amp::Section<float, 2> sections[12];
     amp::Section<double, 3> toneStack;
     amp::Section<float, 2> presence;

@@ -1,29 +1,5 @@
 #include "MesaF100CH1.h"
 
-void MesaF100CH1::computeTargets (const float* k) noexcept
-{
-    master.target = k[0];
-    preamp.target = amp::seventhPowerLaw (k[1], 0.5, 0.5);
-    bass.target = amp::seventhPowerLaw (k[2], 0.5, 0.5);
-    middle.target = amp::seventhPowerLaw (k[3], 0.5, 0.5);
-    treble.target = amp::seventhPowerLaw (k[4], 0.5, 0.5);
-}
-
-bool MesaF100CH1::smoothStep() noexcept
-{
-    master.step();
-    const bool b = bass.step();
-    const bool m = middle.step();
-    const bool t = treble.step();
-    preamp.step();
-    return b || m || t;
-}
-
-void MesaF100CH1::updateToneStack() noexcept
-{
-    amp::designMesaToneStack (bass.value, middle.value, treble.value, fs(), toneStack);
-}
-
 void MesaF100CH1::designAll() noexcept
 {
     amp::designSecondOrders (kSections, fs(), sections);

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "ChannelAmpParts.h"
+#include "MesaF100Channel.h"
 
 // Channel 0 of the two-channel amplifier: preamp gain 50, two sections, the tone stack ahead of
 // the shaper, two more sections, an asymmetric hard clip, three output sections, gain 6.
 // No presence stage.
-class MesaF100CH1 final : public AmpModel<MesaF100CH1, 5>
+class MesaF100CH1 final : public MesaF100Channel<MesaF100CH1>
 {
 public:
-    static constexpr const char* kKnobNames[5] = { "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" };
-    static constexpr int kPresenceIndex = -1;
+    static constexpr Law kMasterLaw { 0.0, 1.0 }; // the knob value itself
+    static constexpr Law kPreampLaw { 0.5, 0.5 };
 
     // S1, S2 before the tone stack, S3, S4 before the shaper, S5..S7 after it.
     static constexpr amp::SecondOrderConstants kSections[7] = {
@@ -30,14 +30,8 @@ public:
         return g;
     }
 
-    void computeTargets (const float* k) noexcept;
-    bool smoothStep() noexcept;
-    void updateToneStack() noexcept;
-    void updatePresenceFilter() noexcept {}
     void designAll() noexcept;
     float processSample (float x) noexcept;
 
-    amp::Smoothed master, preamp, bass, middle, treble;
     amp::Section<float, 2> sections[7];
-    amp::Section<double, 3> toneStack;
 };

@@ -1,29 +1,5 @@
 #include "MesaF100CH2.h"
 
-void MesaF100CH2::computeTargets (const float* k) noexcept
-{
-    master.target = amp::seventhPowerLaw (k[0], 0.5, 0.5);
-    preamp.target = amp::seventhPowerLaw (k[1], 0.038, 0.035);
-    bass.target = amp::seventhPowerLaw (k[2], 0.5, 0.5);
-    middle.target = amp::seventhPowerLaw (k[3], 0.5, 0.5);
-    treble.target = amp::seventhPowerLaw (k[4], 0.5, 0.5);
-}
-
-bool MesaF100CH2::smoothStep() noexcept
-{
-    master.step();
-    const bool b = bass.step();
-    const bool m = middle.step();
-    const bool t = treble.step();
-    preamp.step();
-    return b || m || t;
-}
-
-void MesaF100CH2::updateToneStack() noexcept
-{
-    amp::designMesaToneStack (bass.value, middle.value, treble.value, fs(), toneStack);
-}
-
 void MesaF100CH2::designAll() noexcept
 {
     const double f = fs();

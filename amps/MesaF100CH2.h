@@ -1,15 +1,15 @@
 #pragma once
 
-#include "ChannelAmpParts.h"
+#include "MesaF100Channel.h"
 
 // Channel 1 of the two-channel amplifier: input gain 600, a fourth-order input section, the
 // channel-0 tone stack ahead of the shaper, an asymmetric rational curve, output gain 0.4.
 // No presence stage.
-class MesaF100CH2 final : public AmpModel<MesaF100CH2, 5>
+class MesaF100CH2 final : public MesaF100Channel<MesaF100CH2>
 {
 public:
-    static constexpr const char* kKnobNames[5] = { "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" };
-    static constexpr int kPresenceIndex = -1;
+    static constexpr Law kMasterLaw { 0.5, 0.5 };
+    static constexpr Law kPreampLaw { 0.038, 0.035 }; // tops out at 0.073
 
     // S1, S2 before the shaper, S3..S5 after it.
     static constexpr amp::SecondOrderConstants kSections[5] = {
@@ -51,15 +51,9 @@ public:
         return -n / d;
     }
 
-    void computeTargets (const float* k) noexcept;
-    bool smoothStep() noexcept;
-    void updateToneStack() noexcept;
-    void updatePresenceFilter() noexcept {}
     void designAll() noexcept;
     float processSample (float x) noexcept;
 
-    amp::Smoothed master, preamp, bass, middle, treble;
     amp::Step4Section input;
-    amp::Section<double, 3> toneStack;
     amp::Section<float, 2> sections[5];
 };
