@@ -2,7 +2,7 @@
 
 void CarvinLeadCH::computeTargets (const float* k) noexcept
 {
-    presenceTarget = amp::presenceLaw (k[0]);
+    presenceTarget = amp::channelPresenceLaw (k[0]);
     master.target = amp::seventhPowerLaw (k[1], 0.5, 0.5);
     preamp.target = k[2];
     bass.target = amp::seventhPowerLaw (k[3], 0.75, 0.25);

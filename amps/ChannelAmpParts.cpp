@@ -15,6 +15,13 @@ float presenceLaw (float x) noexcept
     return static_cast<float> (1.0 + 0.9 * static_cast<double> (d7) + 0.1 * static_cast<double> (d));
 }
 
+float channelPresenceLaw (float x) noexcept
+{
+    const float d = x - 1.0f;
+    const float d7 = std::pow (d, 7.0f);
+    return static_cast<float> (1.0 - (-0.9 * static_cast<double> (d7) - 0.1 * static_cast<double> (d)));
+}
+
 void designSecondOrder (const SecondOrderConstants& c, float fs, Section<float, 2>& s) noexcept
 {
     const double f2 = static_cast<double> (fs * fs);

@@ -18,6 +18,9 @@ float seventhPowerLaw (float x, double a, double b) noexcept;
 
 // The presence taper 1 + 0.9·(x − 1)^7 + 0.1·(x − 1): 0 at 0, 0.94296875 at 0.5, 1 at 1.
 float presenceLaw (float x) noexcept;
+// The same law summed as 1 − (−0.9·(x − 1)^7 − 0.1·(x − 1)), as the channel models form it (the
+// two sums differ in the last bits near x = 0).
+float channelPresenceLaw (float x) noexcept;
 
 // (k2 s² + k1 s + k0) / (s² + m1 s + m0) by the bilinear rule with c = fs; fs² is formed in
 // single precision, the rest in double, stored as float.

@@ -14,7 +14,7 @@ public:
 
     void computeTargets (const float* k) noexcept
     {
-        this->presenceTarget = amp::presenceLaw (k[0]);
+        this->presenceTarget = amp::channelPresenceLaw (k[0]);
         this->master.target = k[1];
         this->preamp.target = k[2];
         this->bass.target = amp::seventhPowerLaw (k[3], 0.92, 0.08);

@@ -169,7 +169,7 @@ TEST (MultiChannel, PowerballSwitchCarriesTheSixKnobsToTheNewChannel)
     std::vector<float> buf (64, 0.0f);
     amp.processStereo (buf.data(), buf.data(), buf.data(), buf.data(), 64);
     const auto& ch3 = channel<EnglPowerballCH3> (amp, 2);
-    EXPECT_EQ (ch3.presenceTarget, amp::presenceLaw (0.1f));
+    EXPECT_EQ (ch3.presenceTarget, amp::channelPresenceLaw (0.1f));
 }
 
 TEST (MultiChannel, SelectChannelOutOfRangeKeepsTheCurrentChannel)
