@@ -22,6 +22,10 @@
 #include "../amps/VoxyBass.h"
 
 // -- multi-channel amplifiers
+#include "../amps/CarvinLegacy.h"
+#include "../amps/EnglPowerball.h"
+#include "../amps/EnglSavage120.h"
+#include "../amps/MesaF100.h"
 
 // -- custom and loaded tone stacks
 
@@ -58,6 +62,10 @@ const AmpEntry kAmpModels[] = {
     { 935, make<VoxyBass> },
 
     // -- multi-channel amplifiers
+    { 914, make<CarvinLegacy> },
+    { 919, make<MesaF100> },
+    { 920, make<EnglSavage120> },
+    { 922, make<EnglPowerball> },
 
     // -- custom and loaded tone stacks
 

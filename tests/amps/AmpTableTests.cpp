@@ -26,6 +26,10 @@
 #include "amps/VoxyBass.h"
 
 // -- multi-channel amplifiers
+#include "amps/CarvinLegacy.h"
+#include "amps/EnglPowerball.h"
+#include "amps/EnglSavage120.h"
+#include "amps/MesaF100.h"
 
 // -- custom and loaded tone stacks
 
@@ -85,6 +89,16 @@ const std::vector<AmpRow>& rows()
         { 935, "VoxyBass", isA<VoxyBass>, { "Volume", "Bass", "Treble" }, std::vector<float> (3, 0.5f), 100.0f },
 
         // -- multi-channel amplifiers
+        { 914, "CarvinLegacy", isA<CarvinLegacy>,
+          { "Presence", "Master Volume", "Bass", "Middle", "Treble",
+            "Presence", "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" },
+          { 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f } },
+        { 919, "MesaF100", isA<MesaF100>,
+          { "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble",
+            "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" },
+          std::vector<float> (10, 0.5f) },
+        { 920, "EnglSavage120", isA<EnglSavage120>, kSixKnobs, kSixHalves },
+        { 922, "EnglPowerball", isA<EnglPowerball>, kSixKnobs, kSixHalves },
 
         // -- custom and loaded tone stacks
 

@@ -1,0 +1,38 @@
+#include "EnglSavage120.h"
+
+void EnglSavage120::computeTargets (const float* k) noexcept
+{
+    presenceTarget = amp::presenceLaw (k[0]);
+    master.target = amp::seventhPowerLaw (k[1], 0.5, 0.5);
+    preamp.target = k[2];
+    bass.target = amp::seventhPowerLaw (k[3], 0.92, 0.08);
+    middle.target = amp::seventhPowerLaw (k[4], 0.5, 0.5);
+    treble.target = k[5];
+}
+
+void EnglSavage120::updateToneStack() noexcept
+{
+    amp::designEnglToneStack (bass.value, middle.value, treble.value, fs(), toneStack);
+}
+
+void EnglSavage120::updatePresenceFilter() noexcept
+{
+    amp::designMixedPresence (presenceTarget, fs(), presence);
+}
+
+void EnglSavage120::designAll() noexcept
+{
+    amp::designSecondOrders (amp::kSavageSections, fs(), sections);
+    updatePresenceFilter();
+    updateToneStack();
+}
+
+float EnglSavage120::processSample (float x) noexcept
+{
+    const float u = static_cast<float> (static_cast<double> (x) * 400.0 * static_cast<double> (preamp.value));
+    const float v = amp::runSections (sections, 0, 9, u);
+    const float w = shape (v, amp::kSavageCurve);
+    const double y = toneStack.process (static_cast<double> (w));
+    const float z = presence.process (static_cast<float> (y));
+    return amp::runSections (sections, 9, 12, z * master.value);
+}

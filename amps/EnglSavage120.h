@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ChannelAmpParts.h"
+
+// A long chain: input gain 400 (linear preamp), nine sections into a soft curve, the loaded
+// passive tone stack, the feedback presence stage, the master gain, then three more sections.
+class EnglSavage120 final : public ChannelAmp<EnglSavage120, 6>
+{
+public:
+    static constexpr const auto& kKnobNames = amp::kSixKnobNames;
+    static constexpr int kPresenceIndex = 0;
+
+    void computeTargets (const float* k) noexcept;
+    void updateToneStack() noexcept;
+    void updatePresenceFilter() noexcept;
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    amp::Section<float, 2> sections[12];
+    amp::Section<double, 3> toneStack;
+    amp::Section<float, 2> presence;
+};
