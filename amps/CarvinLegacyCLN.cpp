@@ -28,5 +28,5 @@ float CarvinLegacyCLN::processSample (float x) noexcept
     const float a = input.process (x);
     const float t = static_cast<float> (toneStack.process (static_cast<double> (a)));
     const float p = presenceTarget < 0.5f ? lowPresence.process (t) : highPresence.process (t);
-    return amp::outputCeiling ((output.process (p) * 0.03f) * master.value);
+    return (output.process (p) * 0.03f) * master.value;
 }

@@ -66,19 +66,6 @@ void designMixedPresence (float p, float fs, Section<float, 2>& s) noexcept;
 // All in double (the channel models' form).
 void designDoublePresence (float p, float fs, Section<float, 2>& s) noexcept;
 
-// Output ceiling of the channels whose gain can carry a full-scale input far past full scale at
-// their knob extremes (a linear clean chain, a hot output stage): transparent up to +-20, then
-// bending smoothly toward +-40, so a host never receives absurd levels.
-inline float outputCeiling (float y) noexcept
-{
-    constexpr float knee = 20.0f, range = 20.0f;
-    const float a = std::fabs (y);
-    if (! (a > knee))
-        return y;
-    const float s = knee + range * std::tanh ((a - knee) / range);
-    return y < 0.0f ? -s : s;
-}
-
 // The six knobs most channel models have, in parameter order.
 inline constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
                                                   "Bass", "Middle", "Treble" };

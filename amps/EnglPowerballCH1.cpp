@@ -4,5 +4,5 @@ float EnglPowerballCH1::processSample (float x) noexcept
 {
     const float y = frontEnd (x, 0.02, sections, kCurve);
     const float z = presence.process (sections[3].process (y));
-    return amp::outputCeiling ((z * 60.0f) * master.value);
+    return (z * 60.0f) * master.value;
 }

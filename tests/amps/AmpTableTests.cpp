@@ -52,7 +52,7 @@ struct AmpRow
     bool (*isClass) (const IAudioProcessor*);
     std::vector<std::string> names;
     std::vector<float> defaults;
-    float bound = kBound; // the linear bass models keep a large gain up to their output
+    float bound = kBound; // models whose full gain carries a full-scale input far past it
 };
 
 void PrintTo (const AmpRow& r, std::ostream* os) { *os << r.id << " " << r.className; }
@@ -92,13 +92,13 @@ const std::vector<AmpRow>& rows()
         { 914, "CarvinLegacy", isA<CarvinLegacy>,
           { "Presence", "Master Volume", "Bass", "Middle", "Treble",
             "Presence", "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" },
-          { 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f } },
+          { 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f }, 200.0f },
         { 919, "MesaF100", isA<MesaF100>,
           { "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble",
             "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" },
           std::vector<float> (10, 0.5f) },
         { 920, "EnglSavage120", isA<EnglSavage120>, kSixKnobs, kSixHalves },
-        { 922, "EnglPowerball", isA<EnglPowerball>, kSixKnobs, kSixHalves },
+        { 922, "EnglPowerball", isA<EnglPowerball>, kSixKnobs, kSixHalves, 200.0f },
 
         // -- custom and loaded tone stacks
 
