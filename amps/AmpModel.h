@@ -195,7 +195,7 @@ public:
             }
             if (model().smoothStep())
                 model().updateToneStack();
-            const float y = model().processSample (in[i]);
+            const float y = model().processSample (finiteOrZero (in[i]));
             processed[i] = y;
             if (fadeStep())
                 redesign();
@@ -219,7 +219,7 @@ public:
                     model().updateToneStack();
                 if (fadeStep())
                     redesign();
-                const float y = model().processSample (in[i]);
+                const float y = model().processSample (finiteOrZero (in[i]));
                 out[i] = y * fadeGain;
             }
         }
@@ -270,6 +270,9 @@ private:
     static constexpr bool requiresMonoFlag (long) { return false; }
 
     Model& model() noexcept { return static_cast<Model&> (*this); }
+
+    // A non-finite input sample would stay in every filter history for ever: it enters as silence.
+    static float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
     // Block start: the fade request, the targets from the knobs (whatever the bypass state),
     // and a presence redesign that a knob change asked for.

@@ -271,4 +271,16 @@ TEST_P (AmpTable, KnobValuesOutsideTheRangeOrNaNKeepTheOutputFinite)
     }
 }
 
+TEST_P (AmpTable, NonFiniteInputDoesNotPoisonTheModel)
+{
+    const auto& row = GetParam();
+    auto amp = makeAmp (row.id, 48000.0f, row.defaults);
+    auto in = testsig::noise (24000, 0.5f, 6);
+    for (int i = 12000; i < 12064; ++i)
+        in[static_cast<std::size_t> (i)] = (i & 1) ? std::nanf ("") : INFINITY;
+    const auto out = playStereo (*amp, in, 128);
+    EXPECT_TRUE (testsig::allFinite (out));
+    EXPECT_GT (testsig::rms (out, 18000), 0.0);
+}
+
 INSTANTIATE_TEST_SUITE_P (AllModels, AmpTable, testing::ValuesIn (rows()), rowName);
