@@ -26,18 +26,13 @@ inline float linearLaw (float x, double a, double b) noexcept
     return static_cast<float> (a * static_cast<double> (x) + b);
 }
 
-// 1 + a7 (x - 1)^7 + a1 (x - 1): 0 at x = 0, 1 at x = 1, with x - 1 formed in single precision.
-// Some models fold the two knob terms first: 1 - (-a7 (x - 1)^7 - a1 (x - 1)).
-enum class TopLawSum { leftToRight, termsFirst };
-
-inline float topTaperLaw (float x, double a7, double a1, TopLawSum sum = TopLawSum::leftToRight) noexcept
+// 1 + a7 (x - 1)^7 + a1 (x - 1), with x - 1 formed in single precision and the two knob terms
+// summed before the 1 is added, so that the law is exactly 0 at x = 0 and 1 at x = 1.
+inline float topTaperLaw (float x, double a7, double a1) noexcept
 {
     const float d = x - 1.0f;
     const double p = static_cast<double> (std::pow (d, 7.0f));
-    const double dd = static_cast<double> (d);
-    if (sum == TopLawSum::termsFirst)
-        return static_cast<float> (1.0 - (-a7 * p - a1 * dd));
-    return static_cast<float> (1.0 + a7 * p + a1 * dd);
+    return static_cast<float> (1.0 - (-a7 * p - a1 * static_cast<double> (d)));
 }
 
 //==============================================================================

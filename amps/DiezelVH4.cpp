@@ -33,7 +33,7 @@ const amp::FsPolynomial kLowPassA[4] = {
 
 void DiezelVH4::computeTargets (const float* k) noexcept
 {
-    presenceTarget = amp::topTaperLaw (k[0], 0.9, 0.1, amp::TopLawSum::termsFirst);
+    presenceTarget = amp::topTaperLaw (k[0], 0.9, 0.1);
     master.target = amp::taperLaw (k[1], 0.5, 0.5);
     preamp.target = amp::taperLaw (k[2], 0.5, 0.5);
     bass.target = amp::taperLaw (k[3], 0.9, 0.1);

@@ -20,7 +20,7 @@ const amp::FsPolynomial kLowPassA[4] = {
 
 void MarshallSLP::computeTargets (const float* k) noexcept
 {
-    presenceTarget = amp::topTaperLaw (k[0], 0.5, 0.5, amp::TopLawSum::termsFirst);
+    presenceTarget = amp::topTaperLaw (k[0], 0.5, 0.5);
     master.target = k[1];
     preamp.target = amp::taperLaw (k[2], 0.5, 0.5);
     bass.target = amp::taperLaw (k[3], 0.799402, 0.2, 0.000598);
