@@ -10,6 +10,9 @@
 
 namespace amp
 {
+// The usual six knobs of a single-channel head, in their usual order.
+constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" };
+
 //==============================================================================
 // Knob laws. Powers in single precision, products and sums in double, stored in single.
 

@@ -7,8 +7,7 @@
 class DR103 final : public AmpModel<DR103, 6>, public amp::GainAndToneGlides
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
+    static constexpr const auto& kKnobNames = amp::kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
     static constexpr amp::CubicRatioCurve kCurve { 0.7036f, -0.05526f, 0.1033f, 0.002166f, 0.3286f, 0.162f, false };

@@ -7,8 +7,7 @@
 class DiezelVH4 final : public AmpModel<DiezelVH4, 6>, public amp::GainAndToneGlides
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
+    static constexpr const auto& kKnobNames = amp::kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
     static constexpr amp::KneeCurve kCurve { 124700.0f, 171600.0f, 8536.0f };

@@ -7,8 +7,7 @@
 class Friedman100HBE final : public AmpModel<Friedman100HBE, 6>, public amp::GainAndToneGlides
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
+    static constexpr const auto& kKnobNames = amp::kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
     static float curve (float g) noexcept

@@ -7,8 +7,7 @@
 class MarshallSLP final : public AmpModel<MarshallSLP, 6>, public amp::GainAndToneGlides
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
+    static constexpr const auto& kKnobNames = amp::kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
     static constexpr amp::CubicRatioCurve kCurve { 0.6758f, 0.1404f, 0.1134f, 0.6963f, 0.6968f, 0.3234f, true };

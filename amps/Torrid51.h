@@ -7,8 +7,7 @@
 class Torrid51 final : public AmpModel<Torrid51, 6>, public amp::GainAndToneGlides
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
+    static constexpr const auto& kKnobNames = amp::kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
     static constexpr amp::CubicRatioCurve kCurve { 0.4816f, -0.08552f, 0.06875f, -0.1302f, 0.1537f, 0.00661f, false };

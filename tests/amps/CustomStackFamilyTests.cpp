@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <complex>
 #include <memory>
 #include <vector>
@@ -66,6 +67,16 @@ double firstNumeratorTerm (const amp::Section<double, 3>& s)
     return (3.0 * (s.b[0] - s.b[3]) + (s.b[1] - s.b[2])) / 8.0 / static_cast<double> (kRate);
 }
 
+// The tone stack designed for given smoothed Bass, Middle and Treble values.
+template <class M>
+void designToneAt (M& m, float l, float mid, float t)
+{
+    m.bass.value = l;
+    m.middle.value = mid;
+    m.treble.value = t;
+    m.updateToneStack();
+}
+
 const std::vector<float> kHalves5 (5, 0.5f), kHalves6 (6, 0.5f);
 } // namespace
 
@@ -92,10 +103,7 @@ TEST (OrangeAD30, DefaultTargetsBandPassAndCurve)
 TEST (OrangeAD30, TrebleMovesOnlyTheToneStackNumerator)
 {
     auto m = makeModel<OrangeAD30> (kHalves5);
-    m->bass.value = 0.4f;
-    m->middle.value = 0.6f;
-    m->treble.value = 0.2f;
-    m->updateToneStack();
+    designToneAt (*m, 0.4f, 0.6f, 0.2f);
     const auto before = m->toneStack;
     m->treble.value = 0.8f;
     m->updateToneStack();
@@ -168,10 +176,7 @@ TEST (Rectifier, FoldedToneStackIsThePassiveNetwork)
     amp::Section<double, 3> reference;
     for (const auto& lmt : std::vector<std::array<float, 3>> { { 0.3f, 0.6f, 0.8f }, { 0.9f, 0.1f, 0.4f } })
     {
-        m->bass.value = lmt[0];
-        m->middle.value = lmt[1];
-        m->treble.value = lmt[2];
-        m->updateToneStack();
+        designToneAt (*m, lmt[0], lmt[1], lmt[2]);
         double B[4], A[4];
         amp::designPassiveToneStack (parts, lmt[0], lmt[1], lmt[2], kRate, 1.0, B, A);
         reference.setCoefficients (B, A);
@@ -204,10 +209,7 @@ TEST (Torrid51, TargetsLoadedStackAndSections)
     EXPECT_EQ (m->middle.target, 0.5f);
 
     // The 1M load lifts the denominator's constant term with Bass and Treble.
-    m->bass.value = 0.5f;
-    m->middle.value = 0.3f;
-    m->treble.value = 0.25f;
-    m->updateToneStack();
+    designToneAt (*m, 0.5f, 0.3f, 0.25f);
     EXPECT_NEAR (constantTerm (m->toneStack), 22.69000452 + 22.15330084 * 0.5 + 5.53832521 * 0.25, 1.0e-7);
     EXPECT_NEAR (firstNumeratorTerm (m->toneStack), 0.02422680412 + 0.5 + 0.02361496193 * 0.3 + 0.00631369074 * 0.25,
                  1.0e-9);
@@ -243,10 +245,7 @@ TEST (Friedman100HBE, MasterLawAsymmetricCurveAndLoad)
 
     // The load changes the denominator only: the numerator is the unloaded passive stack's.
     const amp::ToneStackComponents parts { 500e-12, 22e-9, 22e-9, 250e3, 1e6, 25e3, 33e3 };
-    m->bass.value = 0.375f;
-    m->middle.value = 0.625f;
-    m->treble.value = 0.75f;
-    m->updateToneStack();
+    designToneAt (*m, 0.375f, 0.625f, 0.75f);
     double B[4], A[4];
     amp::designPassiveToneStack (parts, 0.375, 0.625, 0.75, kRate, 1.0 / (2.0 * (500e-12 + 22e-9) * 1e6), B, A);
     for (int k = 0; k < 4; ++k)
@@ -266,10 +265,7 @@ TEST (DR103, LawsFifthOrderStackAndCurve)
     EXPECT_EQ (m->treble.target, 0.0005f);
 
     // Toward high frequencies the stack's gain tends to 1 - (5/6) t.
-    m->bass.value = 0.4f;
-    m->middle.value = 0.5f;
-    m->treble.value = 0.3f;
-    m->updateToneStack();
+    designToneAt (*m, 0.4f, 0.5f, 0.3f);
     EXPECT_NEAR (nyquistGain (m->toneStack), 1.0 - 0.3 * 7.840477333333e-14 / 9.4085728e-14, 1.0e-6);
     EXPECT_NEAR (dcGain (m->toneStack), 0.0, 1.0e-7);
 
@@ -295,10 +291,7 @@ TEST (DiezelVH4, TargetsCurveAndVariableMiddle)
     EXPECT_EQ (DiezelVH4::kCurve (-5.0f), -DiezelVH4::kCurve (5.0f));
 
     // Middle pot as a variable resistor: constant terms 22.16312057, fs term linear in Middle.
-    m->bass.value = 0.375f;
-    m->middle.value = 0.75f;
-    m->treble.value = 0.25f;
-    m->updateToneStack();
+    designToneAt (*m, 0.375f, 0.75f, 0.25f);
     EXPECT_NEAR (constantTerm (m->toneStack), 22.16312057, 1.0e-7);
     EXPECT_NEAR (firstNumeratorTerm (m->toneStack), 0.375 + 0.04345390071 * 0.75 + 0.005460992908 * 0.25, 1.0e-9);
 
@@ -331,10 +324,7 @@ TEST (MarshallSLP, TargetsGlidePresenceAndStack)
     m->updatePresenceFilter();
     EXPECT_NEAR (std::abs (nyquistGain (m->presence)), 0.000156 / 0.000036, 2.0e-2);
 
-    m->bass.value = 0.375f;
-    m->middle.value = 0.75f;
-    m->treble.value = 0.25f;
-    m->updateToneStack();
+    designToneAt (*m, 0.375f, 0.75f, 0.25f);
     EXPECT_NEAR (constantTerm (m->toneStack), 22.22222222, 1.0e-7);
     EXPECT_NEAR (firstNumeratorTerm (m->toneStack), 0.375 + 0.04944444444 * 0.75 + 0.005555555556 * 0.25, 1.0e-9);
     EXPECT_NEAR (dcGain (m->inputLowPass), 1.0, 1.0e-12);
@@ -349,34 +339,36 @@ TEST (MarshallSLP, TargetsGlidePresenceAndStack)
 // or Bass 0 with Middle at its top): the positions are kept inside so no pole sits on z = -1.
 TEST (CustomStackFamily, ToneStacksKeepAPoleOffMinusOneAtTheKnobExtremes)
 {
-    // A tone at half the sample rate, then one second of silence.
-    auto ringsOn = [] (auto s) {
-        s.clearHistory();
-        double peak = 0.0, tail = 0.0;
-        for (int i = 0; i < 96000; ++i)
+    // The denominator's value at z = -1, relative to its size: 0 means a pole on z = -1.
+    auto margin = [] (const auto& s) {
+        double atMinusOne = 0.0, size = 0.0, sign = 1.0;
+        for (double a : s.a)
         {
-            const double y = std::abs (static_cast<double> (s.process (i < 4800 ? (i & 1 ? 1.0 : -1.0) : 0.0)));
-            (i < 48000 ? peak : tail) = std::max (i < 48000 ? peak : tail, y);
+            atMinusOne += sign * a;
+            size += std::abs (a);
+            sign = -sign;
         }
-        return tail / peak;
+        return std::abs (atMinusOne) / size;
     };
     auto o = makeModel<OrangeAD30> (kHalves5);
-    o->bass.value = 0.0f; o->middle.value = 1.0f; o->treble.value = 1.0f;
-    o->updateToneStack();
-    EXPECT_LT (ringsOn (o->toneStack), 1.0e-6);
+    designToneAt (*o, 0.0f, 1.0f, 1.0f);
+    EXPECT_GT (margin (o->toneStack), 1.0e-6);
 
     auto r = makeModel<Rectifier> (kHalves6);
-    r->bass.value = 0.0f; r->middle.value = 1.0f; r->treble.value = 1.0f;
-    r->updateToneStack();
-    EXPECT_LT (ringsOn (r->toneStack), 1.0e-6);
+    designToneAt (*r, 0.0f, 1.0f, 1.0f);
+    EXPECT_GT (margin (r->toneStack), 1.0e-6);
 
     auto d = makeModel<DR103> (kHalves6);
-    d->bass.value = 0.0f; d->middle.value = 0.9998f; d->treble.value = 0.0005f;
-    d->updateToneStack();
-    EXPECT_LT (ringsOn (d->toneStack), 1.0e-6);
+    designToneAt (*d, 0.0f, 0.9998f, 0.0005f);
+    EXPECT_GT (margin (d->toneStack), 1.0e-6);
+
+    auto b = makeModel<BogerShiva> (kHalves5);
+    b->bass.value = 0.0f;
+    b->treble.value = 1.0f;
+    b->updateToneStack();
+    EXPECT_GT (margin (b->toneStack), 1.0e-6);
 
     auto v = makeModel<DiezelVH4> (kHalves6);
-    v->bass.value = 0.0f; v->middle.value = 0.0f; v->treble.value = 1.0f;
-    v->updateToneStack();
-    EXPECT_LT (ringsOn (v->toneStack), 1.0e-6);
+    designToneAt (*v, 0.0f, 0.0f, 1.0f);
+    EXPECT_GT (margin (v->toneStack), 1.0e-6);
 }
