@@ -2,7 +2,7 @@
 
 namespace
 {
-using amp::FoldedTerm;
+using amp::custom::FoldedTerm;
 
 // Bass (l) and treble (t) only; the prototype's halves are folded in, tripled constants as stored.
 const FoldedTerm kToneStack[] = {
@@ -28,11 +28,11 @@ const FoldedTerm kToneStack[] = {
 
 void BogerShiva::computeTargets (const float* k) noexcept
 {
-    presenceTarget = amp::topTaperLaw (k[0], 0.9, 0.1);
-    master.target = amp::taperLaw (k[1], 0.5, 0.5);
-    preamp.target = amp::taperLaw (k[2], 0.5, 0.5);
-    bass.target = amp::taperLaw (k[3], 0.9, 0.1);
-    treble.target = amp::taperLaw (k[4], 0.5, 0.5);
+    presenceTarget = amp::custom::topTaperLaw (k[0], 0.9, 0.1);
+    master.target = amp::custom::taperLaw (k[1], 0.5, 0.5);
+    preamp.target = amp::custom::taperLaw (k[2], 0.5, 0.5);
+    bass.target = amp::custom::taperLaw (k[3], 0.9, 0.1);
+    treble.target = amp::custom::taperLaw (k[4], 0.5, 0.5);
 }
 
 bool BogerShiva::smoothStep() noexcept
@@ -46,13 +46,13 @@ bool BogerShiva::smoothStep() noexcept
 
 void BogerShiva::updateToneStack() noexcept
 {
-    amp::designFoldedStack<3> (kToneStack, fs(), bass.value, 0.0f, treble.value, toneStack);
+    amp::custom::designFoldedStack<3> (kToneStack, fs(), bass.value, 0.0f, treble.value, toneStack);
 }
 
 void BogerShiva::updatePresenceFilter() noexcept
 {
-    amp::designFeedbackPresence (amp::kStandardFeedbackPresence, presenceTarget, fs(),
-                                 amp::PresenceB0::fsSquaredFirst, presence);
+    amp::custom::designFeedbackPresence (amp::custom::kStandardFeedbackPresence, presenceTarget, fs(),
+                                 amp::custom::PresenceB0::fsSquaredFirst, presence);
 }
 
 void BogerShiva::designAll() noexcept

@@ -1,6 +1,6 @@
 #include "CustomStackFamily.h"
 
-namespace amp
+namespace amp::custom
 {
 FsPowers FsPowers::inDouble (float fs) noexcept
 {
@@ -157,4 +157,4 @@ void designVariableMiddleStack (ToneStackComponents c, double r3Max, float bass,
     }
     s.setCoefficients (B, A);
 }
-} // namespace amp
+} // namespace amp::custom

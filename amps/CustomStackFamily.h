@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-namespace amp
+namespace amp::custom
 {
 // The usual six knobs of a single-channel head, in their usual order.
 constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" };
@@ -57,8 +57,8 @@ struct GainAndToneGlides
 };
 
 //==============================================================================
-// The sample rate's powers as a designer uses them: formed in double, or (for the designers that
-// keep the old single-precision products) fs^2 and up formed in single precision.
+// The sample rate's powers as a designer uses them: formed in double, or with fs^2 and up formed
+// in single precision, for the designers whose products are single precision.
 struct FsPowers
 {
     double p[5];
@@ -104,8 +104,12 @@ struct SecondOrderConstants
 template <typename T>
 void designSecondOrder (const SecondOrderConstants& k, const FsPowers& f, Section<T, 2>& s) noexcept
 {
-    const FsPolynomial b[3] = { { 0, 0, k.p2, k.p1, k.p0 }, { 0, 0, -2.0 * k.p2, 0, 2.0 * k.p0 }, { 0, 0, k.p2, -k.p1, k.p0 } };
-    const FsPolynomial a[3] = { { 0, 0, k.q2, k.q1, k.q0 }, { 0, 0, -2.0 * k.q2, 0, 2.0 * k.q0 }, { 0, 0, k.q2, -k.q1, k.q0 } };
+    const FsPolynomial b[3] = { { 0, 0, k.p2, k.p1, k.p0 },
+                                { 0, 0, -2.0 * k.p2, 0, 2.0 * k.p0 },
+                                { 0, 0, k.p2, -k.p1, k.p0 } };
+    const FsPolynomial a[3] = { { 0, 0, k.q2, k.q1, k.q0 },
+                                { 0, 0, -2.0 * k.q2, 0, 2.0 * k.q0 },
+                                { 0, 0, k.q2, -k.q1, k.q0 } };
     designFromPolynomials<T, 2> (b, a, f, s);
 }
 
@@ -207,4 +211,4 @@ struct KneeCurve
         return s * A * h / ((h * h + B * h) + C);
     }
 };
-} // namespace amp
+} // namespace amp::custom

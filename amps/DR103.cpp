@@ -2,7 +2,7 @@
 
 namespace
 {
-using amp::FoldedTerm;
+using amp::custom::FoldedTerm;
 
 // Fifth-order network; treble enters only the numerator, always with a negative sign.
 const FoldedTerm kToneStack[] = {
@@ -30,36 +30,36 @@ const FoldedTerm kToneStack[] = {
     { 5, 1, 1, 1, -7.840477333333e-14, 0.0 },
 };
 
-constexpr amp::SecondOrderConstants kInput1 { 0.0004071, 1.768, 4.5925, 1.0, 4355.0, 197925.0 };
-constexpr amp::SecondOrderConstants kInput2 { 2.5742683600220875e-10, 2.2683600220872448e-5, 0.5,
+constexpr amp::custom::SecondOrderConstants kInput1 { 0.0004071, 1.768, 4.5925, 1.0, 4355.0, 197925.0 };
+constexpr amp::custom::SecondOrderConstants kInput2 { 2.5742683600220875e-10, 2.2683600220872448e-5, 0.5,
                                               1.1043622308117062e-13, 9.370513528437327e-9, 0.0002044726670347874 };
 } // namespace
 
 void DR103::computeTargets (const float* k) noexcept
 {
-    presenceTarget = amp::topTaperLaw (k[0], 0.9, 0.1);
+    presenceTarget = amp::custom::topTaperLaw (k[0], 0.9, 0.1);
     master.target = k[1];
     preamp.target = k[2];
-    bass.target = amp::taperLaw (k[3], 0.8, 0.2);
-    middle.target = amp::linearLaw (k[4], 0.9993, 0.0005);
-    treble.target = amp::linearLaw (1.0f - k[5], 0.9993, 0.0005);
+    bass.target = amp::custom::taperLaw (k[3], 0.8, 0.2);
+    middle.target = amp::custom::linearLaw (k[4], 0.9993, 0.0005);
+    treble.target = amp::custom::linearLaw (1.0f - k[5], 0.9993, 0.0005);
 }
 
 void DR103::updateToneStack() noexcept
 {
-    amp::designFoldedStack<5> (kToneStack, fs(), bass.value, middle.value, treble.value, toneStack);
+    amp::custom::designFoldedStack<5> (kToneStack, fs(), bass.value, middle.value, treble.value, toneStack);
 }
 
 void DR103::updatePresenceFilter() noexcept
 {
-    amp::designFeedbackPresence (amp::kStandardFeedbackPresence, presenceTarget, fs(),
-                                 amp::PresenceB0::presenceFirst, presence);
+    amp::custom::designFeedbackPresence (amp::custom::kStandardFeedbackPresence, presenceTarget, fs(),
+                                 amp::custom::PresenceB0::presenceFirst, presence);
 }
 
 void DR103::designAll() noexcept
 {
-    amp::designSecondOrder (kInput1, amp::FsPowers::squaresInSingle (fs()), input1);
-    amp::designSecondOrder (kInput2, amp::FsPowers::inDouble (fs()), input2);
+    amp::custom::designSecondOrder (kInput1, amp::custom::FsPowers::squaresInSingle (fs()), input1);
+    amp::custom::designSecondOrder (kInput2, amp::custom::FsPowers::inDouble (fs()), input2);
     updatePresenceFilter();
     updateToneStack();
 }

@@ -4,13 +4,13 @@
 
 // Three input sections (third-order high-pass, shelf, third-order low-pass) into a very steep knee
 // that folds back slowly, the passive stack with its middle pot as a variable resistor, presence.
-class DiezelVH4 final : public AmpModel<DiezelVH4, 6>, public amp::GainAndToneGlides
+class DiezelVH4 final : public AmpModel<DiezelVH4, 6>, public amp::custom::GainAndToneGlides
 {
 public:
-    static constexpr const auto& kKnobNames = amp::kSixKnobNames;
+    static constexpr const auto& kKnobNames = amp::custom::kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
-    static constexpr amp::KneeCurve kCurve { 124700.0f, 171600.0f, 8536.0f };
+    static constexpr amp::custom::KneeCurve kCurve { 124700.0f, 171600.0f, 8536.0f };
     static constexpr amp::ToneStackComponents kToneStack { 560e-12, 22e-9, 22e-9, 220e3, 1e6, 0.0, 39e3 };
     static constexpr double kMiddleResistance = 22e3;
 

@@ -2,7 +2,7 @@
 
 namespace
 {
-using amp::FoldedTerm;
+using amp::custom::FoldedTerm;
 
 // The passive stack (C1 500 pF, C2 = C3 22 nF, R1 250k, R2 1M, R3 25k, R4 33k) loaded by 220k in
 // series with 1M, scaled by -1 / (2 (C1 + C2) R2), folded to twelve digits; tripled as stored.
@@ -49,33 +49,33 @@ const FoldedTerm kToneStack[] = {
     { 3, 1, 1, 2, 0.0, -6.72222222222e-8, 0.0, -2.01666666667e-7 },
 };
 
-constexpr amp::SecondOrderConstants kInput { 0.2863, 12615.0, 1143500.0, 1.0, 11955.0, 25100000.0 };
+constexpr amp::custom::SecondOrderConstants kInput { 0.2863, 12615.0, 1143500.0, 1.0, 11955.0, 25100000.0 };
 } // namespace
 
 void Friedman100HBE::computeTargets (const float* k) noexcept
 {
-    presenceTarget = amp::topTaperLaw (k[0], 0.9, 0.1);
-    master.target = amp::topTaperLaw (k[1], 0.5, 0.5);
+    presenceTarget = amp::custom::topTaperLaw (k[0], 0.9, 0.1);
+    master.target = amp::custom::topTaperLaw (k[1], 0.5, 0.5);
     preamp.target = k[2];
-    bass.target = amp::taperLaw (k[3], 0.5, 0.5);
-    middle.target = amp::taperLaw (k[4], 0.5, 0.5);
-    treble.target = amp::taperLaw (k[5], 0.5, 0.5);
+    bass.target = amp::custom::taperLaw (k[3], 0.5, 0.5);
+    middle.target = amp::custom::taperLaw (k[4], 0.5, 0.5);
+    treble.target = amp::custom::taperLaw (k[5], 0.5, 0.5);
 }
 
 void Friedman100HBE::updateToneStack() noexcept
 {
-    amp::designFoldedStack<3> (kToneStack, fs(), bass.value, middle.value, treble.value, toneStack);
+    amp::custom::designFoldedStack<3> (kToneStack, fs(), bass.value, middle.value, treble.value, toneStack);
 }
 
 void Friedman100HBE::updatePresenceFilter() noexcept
 {
-    amp::designFeedbackPresence (amp::kStandardFeedbackPresence, presenceTarget, fs(),
-                                 amp::PresenceB0::presenceFirst, presence);
+    amp::custom::designFeedbackPresence (amp::custom::kStandardFeedbackPresence, presenceTarget, fs(),
+                                 amp::custom::PresenceB0::presenceFirst, presence);
 }
 
 void Friedman100HBE::designAll() noexcept
 {
-    amp::designSecondOrder (kInput, amp::FsPowers::squaresInSingle (fs()), inputSection);
+    amp::custom::designSecondOrder (kInput, amp::custom::FsPowers::squaresInSingle (fs()), inputSection);
     updatePresenceFilter();
     updateToneStack();
 }

@@ -4,10 +4,10 @@
 
 // A short chain: input gain, one input section, an asymmetric curve (steeper, lower positive side),
 // the passive stack loaded by 220k + 1M, and the presence stage. Master rises steeply at first.
-class Friedman100HBE final : public AmpModel<Friedman100HBE, 6>, public amp::GainAndToneGlides
+class Friedman100HBE final : public AmpModel<Friedman100HBE, 6>, public amp::custom::GainAndToneGlides
 {
 public:
-    static constexpr const auto& kKnobNames = amp::kSixKnobNames;
+    static constexpr const auto& kKnobNames = amp::custom::kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
     static float curve (float g) noexcept

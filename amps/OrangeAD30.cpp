@@ -2,7 +2,7 @@
 
 namespace
 {
-using amp::FoldedTerm;
+using amp::custom::FoldedTerm;
 
 // P1..P3 over Q0..Q3, with the prototype's halves folded in; tripled constants as stored.
 const FoldedTerm kToneStack[] = {
@@ -21,10 +21,10 @@ const FoldedTerm kToneStack[] = {
     { 3, 1, 0, 1, 3.697977528e-07, 0.0, 1.109393258e-06, 0.0 },
 };
 
-const amp::FsPolynomial kBandPassB[3] = { { 0, 0, 0, 0.020800000001331198, 0 },
+const amp::custom::FsPolynomial kBandPassB[3] = { { 0, 0, 0, 0.020800000001331198, 0 },
                                           { 0, 0, 0, 0, 0 },
                                           { 0, 0, 0, -0.020800000001331198, 0 } };
-const amp::FsPolynomial kBandPassA[3] = { { 0, 0, 2.7200000001740796e-07, 0.020500000001312, 0.500000000032 },
+const amp::custom::FsPolynomial kBandPassA[3] = { { 0, 0, 2.7200000001740796e-07, 0.020500000001312, 0.500000000032 },
                                           { 0, 0, -5.440000000348159e-07, 0, 1.000000000064 },
                                           { 0, 0, 2.7200000001740796e-07, -0.020500000001312, 0.500000000032 } };
 } // namespace
@@ -32,20 +32,21 @@ const amp::FsPolynomial kBandPassA[3] = { { 0, 0, 2.7200000001740796e-07, 0.0205
 void OrangeAD30::computeTargets (const float* k) noexcept
 {
     master.target = k[0];
-    preamp.target = amp::taperLaw (k[1], 0.5, 0.5);
-    bass.target = amp::taperLaw (k[2], 0.75, 0.25);
-    middle.target = amp::taperLaw (k[3], 0.5, 0.5);
-    treble.target = amp::taperLaw (k[4], 0.5, 0.5);
+    preamp.target = amp::custom::taperLaw (k[1], 0.5, 0.5);
+    bass.target = amp::custom::taperLaw (k[2], 0.75, 0.25);
+    middle.target = amp::custom::taperLaw (k[3], 0.5, 0.5);
+    treble.target = amp::custom::taperLaw (k[4], 0.5, 0.5);
 }
 
 void OrangeAD30::updateToneStack() noexcept
 {
-    amp::designFoldedStack<3> (kToneStack, fs(), bass.value, middle.value, treble.value, toneStack);
+    amp::custom::designFoldedStack<3> (kToneStack, fs(), bass.value, middle.value, treble.value, toneStack);
 }
 
 void OrangeAD30::designAll() noexcept
 {
-    amp::designFromPolynomials<double, 2> (kBandPassB, kBandPassA, amp::FsPowers::inDouble (fs()), inputBandPass);
+    const auto powers = amp::custom::FsPowers::inDouble (fs());
+    amp::custom::designFromPolynomials<double, 2> (kBandPassB, kBandPassA, powers, inputBandPass);
     updateToneStack();
 }
 

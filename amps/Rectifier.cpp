@@ -2,7 +2,7 @@
 
 namespace
 {
-using amp::FoldedTerm;
+using amp::custom::FoldedTerm;
 
 // The passive stack (C1 680 pF, C2 = C3 20 nF, R1 220k, R2 1M, R3 25k, R4 47k) scaled by its
 // common factor and folded to seven digits; tripled constants as stored.
@@ -28,19 +28,19 @@ const FoldedTerm kToneStack[] = {
     { 3, 0, 1, 1, -1.36e-8, 0.0, -4.08e-8, 0.0 },
 };
 
-const amp::FsPolynomial kPreShaperB[4] = { { 0, 0, 0, -2876462000.0, -182748500000.0 },
+const amp::custom::FsPolynomial kPreShaperB[4] = { { 0, 0, 0, -2876462000.0, -182748500000.0 },
                                            { 0, 0, 0, -2876462000.0, -548245600000.0 },
                                            { 0, 0, 0, 2876462000.0, -548245600000.0 },
                                            { 0, 0, 0, 2876462000.0, -182748500000.0 } };
-const amp::FsPolynomial kPreShaperA[4] = { { 0, 1.0, 26827.49, 145833300.0, 182748500000.0 },
+const amp::custom::FsPolynomial kPreShaperA[4] = { { 0, 1.0, 26827.49, 145833300.0, 182748500000.0 },
                                            { 0, -3.0, -26827.49, 145833300.0, 548245600000.0 },
                                            { 0, 3.0, -26827.49, -145833300.0, 548245600000.0 },
                                            { 0, -1.0, 26827.49, -145833300.0, 182748500000.0 } };
 
-constexpr amp::SecondOrderConstants kFixedA { 0.03257, 577.0, 682250.0, 1.0, 25375.0, 113375000.0 };
-constexpr amp::SecondOrderConstants kFixedB { 1.477, 2756.0, 1089000.0, 1.0, 680.0, 309500.0 };
-constexpr amp::SecondOrderConstants kFixedC { 2.195, 115600.0, 2053250000.0, 1.0, 31640.0, 589000000.0 };
-constexpr amp::SecondOrderConstants kFixedD { 1.913, 103650.0, 1196000000.0, 1.0, 27265.0, 117125000.0 };
+constexpr amp::custom::SecondOrderConstants kFixedA { 0.03257, 577.0, 682250.0, 1.0, 25375.0, 113375000.0 };
+constexpr amp::custom::SecondOrderConstants kFixedB { 1.477, 2756.0, 1089000.0, 1.0, 680.0, 309500.0 };
+constexpr amp::custom::SecondOrderConstants kFixedC { 2.195, 115600.0, 2053250000.0, 1.0, 31640.0, 589000000.0 };
+constexpr amp::custom::SecondOrderConstants kFixedD { 1.913, 103650.0, 1196000000.0, 1.0, 27265.0, 117125000.0 };
 } // namespace
 
 void Rectifier::computeTargets (const float* k) noexcept
@@ -70,7 +70,7 @@ bool Rectifier::smoothStep() noexcept
 
 void Rectifier::updateToneStack() noexcept
 {
-    amp::designFoldedStack<3> (kToneStack, fs(), bass.value, middle.value, treble.value, toneStack);
+    amp::custom::designFoldedStack<3> (kToneStack, fs(), bass.value, middle.value, treble.value, toneStack);
 }
 
 void Rectifier::updatePresenceFilter() noexcept
@@ -95,14 +95,14 @@ void Rectifier::designAll() noexcept
     const float hp_a[2] = { f + 277.7778f, 277.7778f - f };
     inputHighPass.setCoefficients (hp_b, hp_a);
 
-    const auto powers = amp::FsPowers::squaresInSingle (f);
-    amp::designFromPolynomials<float, 3> (kPreShaperB, kPreShaperA, powers, preShaper);
+    const auto powers = amp::custom::FsPowers::squaresInSingle (f);
+    amp::custom::designFromPolynomials<float, 3> (kPreShaperB, kPreShaperA, powers, preShaper);
     updateToneStack();
     updatePresenceFilter();
-    amp::designSecondOrder (kFixedA, powers, fixedA);
-    amp::designSecondOrder (kFixedB, powers, fixedB);
-    amp::designSecondOrder (kFixedC, powers, fixedC);
-    amp::designSecondOrder (kFixedD, powers, fixedD);
+    amp::custom::designSecondOrder (kFixedA, powers, fixedA);
+    amp::custom::designSecondOrder (kFixedB, powers, fixedB);
+    amp::custom::designSecondOrder (kFixedC, powers, fixedC);
+    amp::custom::designSecondOrder (kFixedD, powers, fixedD);
 }
 
 float Rectifier::processSample (float x) noexcept

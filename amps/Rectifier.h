@@ -12,7 +12,7 @@ public:
     static constexpr int kPresenceIndex = -1; // setting Presence runs no designer
     static constexpr bool kHasMono = true;
 
-    static constexpr amp::KneeCurve kCurve { 53530.0f, 134300.0f, 8731.0f };
+    static constexpr amp::custom::KneeCurve kCurve { 53530.0f, 134300.0f, 8731.0f };
 
     void computeTargets (const float* k) noexcept;
     bool smoothStep() noexcept;

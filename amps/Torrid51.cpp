@@ -2,7 +2,7 @@
 
 namespace
 {
-using amp::FoldedTerm;
+using amp::custom::FoldedTerm;
 
 // The loaded network scaled by -1 / (2 (C1 + C2) R2), folded to ten digits; tripled constants
 // as stored.
@@ -57,16 +57,16 @@ const FoldedTerm kToneStack[] = {
     { 3, 1, 2, 2, 0.0, 7.875841026e-8, 0.0, 2.362752308e-7 },
 };
 
-constexpr amp::SecondOrderConstants kInput1 { 0.004337, 12.495, 7.38, 1.0, 2970.0, 2108750.0 };
-constexpr amp::SecondOrderConstants kInput2 { 5.003, 544500.0, 15392500000.0, 1.0, 16070.0, 104375000.0 };
+constexpr amp::custom::SecondOrderConstants kInput1 { 0.004337, 12.495, 7.38, 1.0, 2970.0, 2108750.0 };
+constexpr amp::custom::SecondOrderConstants kInput2 { 5.003, 544500.0, 15392500000.0, 1.0, 16070.0, 104375000.0 };
 
 // A double zero at DC; coefficients as polynomials in fs, highest power first.
-const amp::FsPolynomial kOutputB[5] = { { 0, -1.5433781572998871e-6, -0.0016418916567020058, 0, 0 },
+const amp::custom::FsPolynomial kOutputB[5] = { { 0, -1.5433781572998871e-6, -0.0016418916567020058, 0, 0 },
                                         { 0, 3.0867563145997742e-6, 0, 0, 0 },
                                         { 0, 0, 0.0032837833134040117, 0, 0 },
                                         { 0, -3.0867563145997742e-6, 0, 0, 0 },
                                         { 0, 1.5433781572998871e-6, -0.0016418916567020058, 0, 0 } };
-const amp::FsPolynomial kOutputA[5] = {
+const amp::custom::FsPolynomial kOutputA[5] = {
     { 8.72972847925511e-25, -1.695945703013181e-5, -0.007466215146731342, -0.49999992837838897, -8.445944736121424 },
     { -3.491891391702044e-24, 3.391891406026362e-5, 0, -0.9999998567567779, -33.7837789444857 },
     { 5.237837087553066e-24, 0, 0.014932430293462685, 0, -50.67566841672855 },
@@ -77,35 +77,35 @@ const amp::FsPolynomial kOutputA[5] = {
 
 void Torrid51::computeTargets (const float* k) noexcept
 {
-    presenceTarget = amp::topTaperLaw (k[0], 0.9, 0.1);
-    master.target = amp::taperLaw (k[1], 0.5, 0.5);
-    preamp.target = amp::taperLaw (k[2], 0.5, 0.5);
-    bass.target = amp::taperLaw (k[3], 0.5, 0.5);
+    presenceTarget = amp::custom::topTaperLaw (k[0], 0.9, 0.1);
+    master.target = amp::custom::taperLaw (k[1], 0.5, 0.5);
+    preamp.target = amp::custom::taperLaw (k[2], 0.5, 0.5);
+    bass.target = amp::custom::taperLaw (k[3], 0.5, 0.5);
     middle.target = k[4];
     treble.target = k[5];
 }
 
 void Torrid51::updateToneStack() noexcept
 {
-    amp::designFoldedStack<3> (kToneStack, fs(), bass.value, middle.value, treble.value, toneStack);
+    amp::custom::designFoldedStack<3> (kToneStack, fs(), bass.value, middle.value, treble.value, toneStack);
 }
 
 void Torrid51::updatePresenceFilter() noexcept
 {
-    amp::designFeedbackPresence (amp::kStandardFeedbackPresence, presenceTarget, fs(),
-                                 amp::PresenceB0::presenceFirst, presence);
+    amp::custom::designFeedbackPresence (amp::custom::kStandardFeedbackPresence, presenceTarget, fs(),
+                                 amp::custom::PresenceB0::presenceFirst, presence);
 }
 
 void Torrid51::designAll() noexcept
 {
-    const auto single = amp::FsPowers::squaresInSingle (fs());
-    amp::designSecondOrder (kInput1, single, input1);
-    amp::designSecondOrder (kInput2, single, input2);
-    const auto dbl = amp::FsPowers::inDouble (fs());
+    const auto single = amp::custom::FsPowers::squaresInSingle (fs());
+    amp::custom::designSecondOrder (kInput1, single, input1);
+    amp::custom::designSecondOrder (kInput2, single, input2);
+    const auto dbl = amp::custom::FsPowers::inDouble (fs());
     for (int k = 0; k < 5; ++k)
     {
-        outputSection.b[k] = amp::evaluate (kOutputB[k], dbl);
-        outputSection.a[k] = amp::evaluate (kOutputA[k], dbl);
+        outputSection.b[k] = amp::custom::evaluate (kOutputB[k], dbl);
+        outputSection.a[k] = amp::custom::evaluate (kOutputA[k], dbl);
     }
     updatePresenceFilter();
     updateToneStack();
