@@ -9,6 +9,8 @@
 #include "amps/OrangeAD30.h"
 #include "amps/Rectifier.h"
 #include "amps/Torrid51.h"
+#include "core/ModuleFactories.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -371,4 +373,28 @@ TEST (CustomStackFamily, ToneStacksKeepAPoleOffMinusOneAtTheKnobExtremes)
     auto v = makeModel<DiezelVH4> (kHalves6);
     designToneAt (*v, 0.0f, 0.0f, 1.0f);
     EXPECT_GT (margin (v->toneStack), 1.0e-6);
+}
+
+//==============================================================================
+// The lowest rates a host may run: every section must stay stable with its poles crowded toward
+// Nyquist, and the output must fall silent after the input stops.
+TEST (CustomStackFamily, LowSampleRatesStayFiniteAndDecay)
+{
+    for (int id : { 910, 911, 912, 913, 916, 924, 925, 931 })
+        for (float rate : { 8000.0f, 11025.0f, 22050.0f })
+            for (float knob : { 0.0f, 0.5f, 1.0f })
+            {
+                std::unique_ptr<IAudioProcessor> m (createAmpModel (id));
+                const std::vector<float> knobs (static_cast<std::size_t> (m->getNumParameters()), knob);
+                m->prepare (rate, knobs.data(), 3, 0, 0);
+                for (int i = 0; i < m->getNumParameters(); ++i)
+                    m->setParameter (i, knob);
+                auto in = testsig::noise (static_cast<int> (rate), 1.0f, 7);
+                in.resize (in.size() * 3, 0.0f);
+                const auto out = testsig::runStereo (*m, in, 64);
+                ASSERT_TRUE (testsig::allFinite (out)) << id << " " << rate;
+                ASSERT_LT (testsig::peak (out), 100.0f) << id << " " << rate;
+                EXPECT_LT (testsig::peak (out, static_cast<int> (out.size()) - 800), 1.0e-4f)
+                    << id << " " << rate << " " << knob;
+            }
 }
