@@ -11,7 +11,8 @@
 namespace amp::custom
 {
 // The usual six knobs of a single-channel head, in their usual order.
-constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" };
+inline constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
+                                                  "Bass", "Middle", "Treble" };
 
 //==============================================================================
 // Knob laws. Powers in single precision, products and sums in double, stored in single.
@@ -135,8 +136,8 @@ struct FeedbackPresence
     double n2, np, n2x2, npx2, d1, d2, dp, d2x2, d0, d0x2;
 };
 
-constexpr FeedbackPresence kStandardFeedbackPresence { 0.00576, 0.00558, 0.01152, 0.01116, 1.16, 0.00564,
-                                                       0.155, 0.01128, 27.77777778, 55.55555556 };
+inline constexpr FeedbackPresence kStandardFeedbackPresence { 0.00576, 0.00558, 0.01152, 0.01116, 1.16,
+                                                              0.00564, 0.155, 0.01128, 27.77777778, 55.55555556 };
 
 // Where the P term of b0 is summed: fs + n2 fs^2 - np P fs^2, or fs - np P fs^2 + n2 fs^2.
 enum class PresenceB0 { fsSquaredFirst, presenceFirst };
