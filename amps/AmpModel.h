@@ -122,6 +122,19 @@ void bilinear (const double* beta, const double* alpha, double c, double* B, dou
     }
 }
 
+// The knob law a7 x^7 + a1 x + a0: the power in single precision, products and sums in double.
+inline double powerLawExact (float x, double a7, double a1, double a0 = 0.0) noexcept
+{
+    const double p = static_cast<double> (std::pow (x, 7.0f));
+    return a7 * p + a1 * static_cast<double> (x) + a0;
+}
+
+// The same law rounded once to single precision.
+inline float powerLaw (float x, double a7, double a1, double a0 = 0.0) noexcept
+{
+    return static_cast<float> (powerLawExact (x, a7, a1, a0));
+}
+
 // Component values of the passive treble-middle-bass network (Yeh and Smith's analysis).
 struct ToneStackComponents
 {

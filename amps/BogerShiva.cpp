@@ -29,10 +29,10 @@ const FoldedTerm kToneStack[] = {
 void BogerShiva::computeTargets (const float* k) noexcept
 {
     presenceTarget = amp::custom::topTaperLaw (k[0], 0.9, 0.1);
-    master.target = amp::custom::taperLaw (k[1], 0.5, 0.5);
-    preamp.target = amp::custom::taperLaw (k[2], 0.5, 0.5);
-    bass.target = amp::custom::taperLaw (k[3], 0.9, 0.1);
-    treble.target = amp::custom::taperLaw (k[4], 0.5, 0.5);
+    master.target = amp::custom::powerLaw (k[1], 0.5, 0.5);
+    preamp.target = amp::custom::powerLaw (k[2], 0.5, 0.5);
+    bass.target = amp::custom::powerLaw (k[3], 0.9, 0.1);
+    treble.target = amp::custom::powerLaw (k[4], 0.5, 0.5);
 }
 
 bool BogerShiva::smoothStep() noexcept

@@ -17,12 +17,8 @@ inline constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "
 //==============================================================================
 // Knob laws. Powers in single precision, products and sums in double, stored in single.
 
-// a7 x^7 + a1 x + a0
-inline float taperLaw (float x, double a7, double a1, double a0 = 0.0) noexcept
-{
-    const double p = static_cast<double> (std::pow (x, 7.0f));
-    return static_cast<float> (a7 * p + a1 * static_cast<double> (x) + a0);
-}
+// a7 x^7 + a1 x + a0 (the power in single precision, the rest in double).
+using amp::powerLaw;
 
 // a x + b
 inline float linearLaw (float x, double a, double b) noexcept

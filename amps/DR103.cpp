@@ -40,7 +40,7 @@ void DR103::computeTargets (const float* k) noexcept
     presenceTarget = amp::custom::topTaperLaw (k[0], 0.9, 0.1);
     master.target = k[1];
     preamp.target = k[2];
-    bass.target = amp::custom::taperLaw (k[3], 0.8, 0.2);
+    bass.target = amp::custom::powerLaw (k[3], 0.8, 0.2);
     middle.target = amp::custom::linearLaw (k[4], 0.9993, 0.0005);
     treble.target = amp::custom::linearLaw (1.0f - k[5], 0.9993, 0.0005);
 }

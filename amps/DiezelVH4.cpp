@@ -35,11 +35,11 @@ const amp::custom::FsPolynomial kLowPassA[4] = {
 void DiezelVH4::computeTargets (const float* k) noexcept
 {
     presenceTarget = amp::custom::topTaperLaw (k[0], 0.9, 0.1);
-    master.target = amp::custom::taperLaw (k[1], 0.5, 0.5);
-    preamp.target = amp::custom::taperLaw (k[2], 0.5, 0.5);
-    bass.target = amp::custom::taperLaw (k[3], 0.9, 0.1);
-    middle.target = amp::custom::taperLaw (k[4], 0.5, 0.5);
-    treble.target = amp::custom::taperLaw (k[5], 0.5, 0.5);
+    master.target = amp::custom::powerLaw (k[1], 0.5, 0.5);
+    preamp.target = amp::custom::powerLaw (k[2], 0.5, 0.5);
+    bass.target = amp::custom::powerLaw (k[3], 0.9, 0.1);
+    middle.target = amp::custom::powerLaw (k[4], 0.5, 0.5);
+    treble.target = amp::custom::powerLaw (k[5], 0.5, 0.5);
 }
 
 void DiezelVH4::updateToneStack() noexcept

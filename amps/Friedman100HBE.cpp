@@ -57,9 +57,9 @@ void Friedman100HBE::computeTargets (const float* k) noexcept
     presenceTarget = amp::custom::topTaperLaw (k[0], 0.9, 0.1);
     master.target = amp::custom::topTaperLaw (k[1], 0.5, 0.5);
     preamp.target = k[2];
-    bass.target = amp::custom::taperLaw (k[3], 0.5, 0.5);
-    middle.target = amp::custom::taperLaw (k[4], 0.5, 0.5);
-    treble.target = amp::custom::taperLaw (k[5], 0.5, 0.5);
+    bass.target = amp::custom::powerLaw (k[3], 0.5, 0.5);
+    middle.target = amp::custom::powerLaw (k[4], 0.5, 0.5);
+    treble.target = amp::custom::powerLaw (k[5], 0.5, 0.5);
 }
 
 void Friedman100HBE::updateToneStack() noexcept

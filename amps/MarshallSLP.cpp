@@ -22,8 +22,8 @@ void MarshallSLP::computeTargets (const float* k) noexcept
 {
     presenceTarget = amp::custom::topTaperLaw (k[0], 0.5, 0.5);
     master.target = k[1];
-    preamp.target = amp::custom::taperLaw (k[2], 0.5, 0.5);
-    bass.target = amp::custom::taperLaw (k[3], 0.799402, 0.2, 0.000598);
+    preamp.target = amp::custom::powerLaw (k[2], 0.5, 0.5);
+    bass.target = amp::custom::powerLaw (k[3], 0.799402, 0.2, 0.000598);
     middle.target = k[4];
     treble.target = k[5];
 }

@@ -32,10 +32,10 @@ const amp::custom::FsPolynomial kBandPassA[3] = { { 0, 0, 2.7200000001740796e-07
 void OrangeAD30::computeTargets (const float* k) noexcept
 {
     master.target = k[0];
-    preamp.target = amp::custom::taperLaw (k[1], 0.5, 0.5);
-    bass.target = amp::custom::taperLaw (k[2], 0.75, 0.25);
-    middle.target = amp::custom::taperLaw (k[3], 0.5, 0.5);
-    treble.target = amp::custom::taperLaw (k[4], 0.5, 0.5);
+    preamp.target = amp::custom::powerLaw (k[1], 0.5, 0.5);
+    bass.target = amp::custom::powerLaw (k[2], 0.75, 0.25);
+    middle.target = amp::custom::powerLaw (k[3], 0.5, 0.5);
+    treble.target = amp::custom::powerLaw (k[4], 0.5, 0.5);
 }
 
 void OrangeAD30::updateToneStack() noexcept

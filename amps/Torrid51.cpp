@@ -78,9 +78,9 @@ const amp::custom::FsPolynomial kOutputA[5] = {
 void Torrid51::computeTargets (const float* k) noexcept
 {
     presenceTarget = amp::custom::topTaperLaw (k[0], 0.9, 0.1);
-    master.target = amp::custom::taperLaw (k[1], 0.5, 0.5);
-    preamp.target = amp::custom::taperLaw (k[2], 0.5, 0.5);
-    bass.target = amp::custom::taperLaw (k[3], 0.5, 0.5);
+    master.target = amp::custom::powerLaw (k[1], 0.5, 0.5);
+    preamp.target = amp::custom::powerLaw (k[2], 0.5, 0.5);
+    bass.target = amp::custom::powerLaw (k[3], 0.5, 0.5);
     middle.target = k[4];
     treble.target = k[5];
 }

@@ -34,6 +34,8 @@
 
 namespace
 {
+constexpr float kBound = 50.0f; // far above any model's output for a full-scale input
+
 struct AmpRow
 {
     int id;
@@ -41,6 +43,7 @@ struct AmpRow
     bool (*isClass) (const IAudioProcessor*);
     std::vector<std::string> names;
     std::vector<float> defaults;
+    float bound = kBound; // models whose full gain carries a full-scale input far past it
 };
 
 void PrintTo (const AmpRow& r, std::ostream* os) { *os << r.id << " " << r.className; }
@@ -62,12 +65,14 @@ const std::vector<AmpRow>& rows()
         // -- multi-channel amplifiers
 
         // -- custom and loaded tone stacks
-        { 910, "OrangeAD30", isA<OrangeAD30>, { "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" }, std::vector<float> (5, 0.5f) },
+        { 910, "OrangeAD30", isA<OrangeAD30>, { "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" },
+          std::vector<float> (5, 0.5f) },
         { 911, "DR103", isA<DR103>, kSixKnobs, kSixHalves },
         { 912, "MarshallSLP", isA<MarshallSLP>, kSixKnobs, kSixHalves },
         { 913, "Torrid51", isA<Torrid51>, kSixKnobs, kSixHalves },
         { 916, "Friedman100HBE", isA<Friedman100HBE>, kSixKnobs, kSixHalves },
-        { 924, "BogerShiva", isA<BogerShiva>, { "Presence", "Master Volume", "Preamp Volume", "Bass", "Treble" }, std::vector<float> (5, 0.5f) },
+        { 924, "BogerShiva", isA<BogerShiva>, { "Presence", "Master Volume", "Preamp Volume", "Bass", "Treble" },
+          std::vector<float> (5, 0.5f), 100.0f },
         { 925, "DiezelVH4", isA<DiezelVH4>, kSixKnobs, kSixHalves },
         { 931, "Rectifier", isA<Rectifier>, { "Gain", "Bass", "Middle", "Treble", "Presence", "Master" }, kSixHalves },
 
@@ -96,10 +101,6 @@ std::vector<float> playStereo (IAudioProcessor& m, const std::vector<float>& in,
 {
     return testsig::runStereo (m, in, block);
 }
-
-// Far above any model's output for a full-scale input; the loudest (BogerShiva, output gain 40 at
-// full Master, presence gain 3) reaches about 70.
-constexpr float kBound = 100.0f;
 
 class AmpTable : public testing::TestWithParam<AmpRow> {};
 }
@@ -156,7 +157,7 @@ TEST_P (AmpTable, OutputIsFiniteAndBoundedAtEveryRateForSweepsAndNoise)
             in.insert (in.end(), noise.begin(), noise.end());
             const auto out = playStereo (*amp, in, 512);
             ASSERT_TRUE (testsig::allFinite (out)) << rate;
-            ASSERT_LT (testsig::peak (out), kBound) << rate;
+            ASSERT_LT (testsig::peak (out), row.bound) << rate;
         }
 }
 
@@ -239,7 +240,7 @@ TEST_P (AmpTable, KnobValuesOutsideTheRangeOrNaNKeepTheOutputFinite)
         auto amp = makeAmp (row.id, 48000.0f, std::vector<float> (static_cast<std::size_t> (n), hostile));
         const auto out = playStereo (*amp, testsig::noise (24000, 0.7f, 4), 256);
         ASSERT_TRUE (testsig::allFinite (out)) << hostile;
-        ASSERT_LT (testsig::peak (out), kBound);
+        ASSERT_LT (testsig::peak (out), row.bound);
         EXPECT_TRUE (std::isnan (hostile) ? std::isnan (amp->getParameter (0)) : amp->getParameter (0) == hostile);
     }
 }
