@@ -28,6 +28,14 @@
 #include "../amps/MesaF100.h"
 
 // -- custom and loaded tone stacks
+#include "../amps/OrangeAD30.h"
+#include "../amps/DR103.h"
+#include "../amps/MarshallSLP.h"
+#include "../amps/Torrid51.h"
+#include "../amps/Friedman100HBE.h"
+#include "../amps/BogerShiva.h"
+#include "../amps/DiezelVH4.h"
+#include "../amps/Rectifier.h"
 
 // -- effect modules and pedals
 
@@ -68,6 +76,14 @@ const AmpEntry kAmpModels[] = {
     { 922, make<EnglPowerball> },
 
     // -- custom and loaded tone stacks
+    { 910, make<OrangeAD30> },
+    { 911, make<DR103> },
+    { 912, make<MarshallSLP> },
+    { 913, make<Torrid51> },
+    { 916, make<Friedman100HBE> },
+    { 924, make<BogerShiva> },
+    { 925, make<DiezelVH4> },
+    { 931, make<Rectifier> },
 
     { 0, nullptr }
 };

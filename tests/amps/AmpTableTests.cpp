@@ -32,6 +32,14 @@
 #include "amps/MesaF100.h"
 
 // -- custom and loaded tone stacks
+#include "amps/OrangeAD30.h"
+#include "amps/DR103.h"
+#include "amps/MarshallSLP.h"
+#include "amps/Torrid51.h"
+#include "amps/Friedman100HBE.h"
+#include "amps/BogerShiva.h"
+#include "amps/DiezelVH4.h"
+#include "amps/Rectifier.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +109,16 @@ const std::vector<AmpRow>& rows()
         { 922, "EnglPowerball", isA<EnglPowerball>, kSixKnobs, kSixHalves, 200.0f },
 
         // -- custom and loaded tone stacks
+        { 910, "OrangeAD30", isA<OrangeAD30>, { "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" },
+          std::vector<float> (5, 0.5f) },
+        { 911, "DR103", isA<DR103>, kSixKnobs, kSixHalves },
+        { 912, "MarshallSLP", isA<MarshallSLP>, kSixKnobs, kSixHalves },
+        { 913, "Torrid51", isA<Torrid51>, kSixKnobs, kSixHalves },
+        { 916, "Friedman100HBE", isA<Friedman100HBE>, kSixKnobs, kSixHalves },
+        { 924, "BogerShiva", isA<BogerShiva>, { "Presence", "Master Volume", "Preamp Volume", "Bass", "Treble" },
+          std::vector<float> (5, 0.5f), 100.0f },
+        { 925, "DiezelVH4", isA<DiezelVH4>, kSixKnobs, kSixHalves },
+        { 931, "Rectifier", isA<Rectifier>, { "Gain", "Bass", "Middle", "Treble", "Presence", "Master" }, kSixHalves },
 
     };
     return r;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "CustomStackFamily.h"
+
+// The tone stack sits ahead of the curve, so the tone knobs set how hard it is driven. One fixed
+// fourth-order section in front, no fixed input gain, the feedback presence network behind.
+class BogerShiva final : public AmpModel<BogerShiva, 5>
+{
+public:
+    static constexpr const char* kKnobNames[5] = { "Presence", "Master Volume", "Preamp Volume", "Bass", "Treble" };
+    static constexpr int kPresenceIndex = 0;
+
+    static float curve (float g) noexcept { return 0.5785f * g / (std::fabs (g) + 0.2499f); }
+
+    void computeTargets (const float* k) noexcept;
+    bool smoothStep() noexcept;
+    void updateToneStack() noexcept;
+    void updatePresenceFilter() noexcept;
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    float presenceTarget = 0.0f;
+    amp::Smoothed master, preamp, bass, treble;
+
+    amp::custom::Step4Section inputSection;
+    amp::Section<double, 3> toneStack;
+    amp::Section<float, 2> presence;
+};

@@ -1,0 +1,211 @@
+#pragma once
+
+// Shared pieces of the models whose tone stacks are their own networks (or the passive network
+// loaded or rewired): knob laws, the presence feedback network, fixed sections written as
+// polynomials in the sample rate, folded tone-stack tables, and the curve families.
+
+#include "AmpModel.h"
+
+#include <cstddef>
+
+namespace amp::custom
+{
+// The usual six knobs of a single-channel head, in their usual order.
+inline constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
+                                                  "Bass", "Middle", "Treble" };
+
+//==============================================================================
+// Knob laws. Powers in single precision, products and sums in double, stored in single.
+
+// a7 x^7 + a1 x + a0 (the power in single precision, the rest in double).
+using amp::powerLaw;
+
+// a x + b
+inline float linearLaw (float x, double a, double b) noexcept
+{
+    return static_cast<float> (a * static_cast<double> (x) + b);
+}
+
+// 1 + a7 (x - 1)^7 + a1 (x - 1), with x - 1 formed in single precision and the two knob terms
+// summed before the 1 is added, so that the law is exactly 0 at x = 0 and 1 at x = 1.
+inline float topTaperLaw (float x, double a7, double a1) noexcept
+{
+    const float d = x - 1.0f;
+    const double p = static_cast<double> (std::pow (d, 7.0f));
+    return static_cast<float> (1.0 - (-a7 * p - a1 * static_cast<double> (d)));
+}
+
+//==============================================================================
+// The glides most of these models share, stepped in this order. Master and Preamp act as gains
+// only; a Bass, Middle or Treble value still off its target asks for a tone-stack redesign.
+struct GainAndToneGlides
+{
+    Smoothed master, preamp, bass, middle, treble;
+
+    bool stepGlides() noexcept
+    {
+        master.step();
+        preamp.step();
+        const bool b = bass.step();
+        const bool m = middle.step();
+        const bool t = treble.step();
+        return b || m || t;
+    }
+};
+
+//==============================================================================
+// The sample rate's powers as a designer uses them: formed in double, or with fs^2 and up formed
+// in single precision, for the designers whose products are single precision.
+struct FsPowers
+{
+    double p[5];
+
+    static FsPowers inDouble (float fs) noexcept;
+    static FsPowers squaresInSingle (float fs) noexcept;
+};
+
+// A coefficient written as a polynomial in fs, highest power first: c[0] fs^4 + ... + c[4].
+using FsPolynomial = double[5];
+
+inline double evaluate (const FsPolynomial& c, const FsPowers& f) noexcept
+{
+    double acc = c[0] * f.p[4];
+    acc += c[1] * f.p[3];
+    acc += c[2] * f.p[2];
+    acc += c[3] * f.p[1];
+    acc += c[4];
+    return acc;
+}
+
+// A fixed section whose coefficients are given as polynomials in fs.
+template <typename T, int N>
+void designFromPolynomials (const FsPolynomial (&b)[N + 1], const FsPolynomial (&a)[N + 1], const FsPowers& f,
+                            Section<T, N>& s) noexcept
+{
+    double bb[N + 1], aa[N + 1];
+    for (int k = 0; k <= N; ++k)
+    {
+        bb[k] = evaluate (b[k], f);
+        aa[k] = evaluate (a[k], f);
+    }
+    s.setCoefficients (bb, aa);
+}
+
+// A second-order section from (p2 s^2 + p1 s + p0) / (q2 s^2 + q1 s + q0) with the prototype's
+// factors of two folded into the constants: b0 = p2 fs^2 + p1 fs + p0, b1 = 2 p0 - 2 p2 fs^2, ...
+struct SecondOrderConstants
+{
+    double p2, p1, p0, q2, q1, q0;
+};
+
+template <typename T>
+void designSecondOrder (const SecondOrderConstants& k, const FsPowers& f, Section<T, 2>& s) noexcept
+{
+    const FsPolynomial b[3] = { { 0, 0, k.p2, k.p1, k.p0 },
+                                { 0, 0, -2.0 * k.p2, 0, 2.0 * k.p0 },
+                                { 0, 0, k.p2, -k.p1, k.p0 } };
+    const FsPolynomial a[3] = { { 0, 0, k.q2, k.q1, k.q0 },
+                                { 0, 0, -2.0 * k.q2, 0, 2.0 * k.q0 },
+                                { 0, 0, k.q2, -k.q1, k.q0 } };
+    designFromPolynomials<T, 2> (b, a, f, s);
+}
+
+// A fourth-order double-precision section run by iirStep4.
+struct Step4Section
+{
+    double b[5] {}, a[5] {}, x[5] {}, y[5] {};
+
+    double process (double in) noexcept
+    {
+        x[0] = in;
+        iirStep4 (b, a, x, y);
+        return y[0];
+    }
+};
+
+//==============================================================================
+// The presence stage of a feedback network around the power stage: it blocks DC, inverts, and its
+// high-frequency gain grows with P. fs^2, fs^2 P and fs P are single-precision products, the sums
+// double, the coefficients single. Doubled constants are held as stored.
+struct FeedbackPresence
+{
+    double n2, np, n2x2, npx2, d1, d2, dp, d2x2, d0, d0x2;
+};
+
+inline constexpr FeedbackPresence kStandardFeedbackPresence { 0.00576, 0.00558, 0.01152, 0.01116, 1.16,
+                                                              0.00564, 0.155, 0.01128, 27.77777778, 55.55555556 };
+
+// Where the P term of b0 is summed: fs + n2 fs^2 - np P fs^2, or fs - np P fs^2 + n2 fs^2.
+enum class PresenceB0 { fsSquaredFirst, presenceFirst };
+
+void designFeedbackPresence (const FeedbackPresence& k, float P, float fs, PresenceB0 order,
+                             Section<float, 2>& s) noexcept;
+
+//==============================================================================
+// A tone stack folded into a table: every term is a constant times a monomial l^i m^j t^k in the
+// pot positions, in the numerator and/or denominator, at a power of fs. Numerator and
+// denominator terms of each power are summed in table order and multiplied by fs^power; the
+// bilinear pattern then combines them. Where the table holds tripled constants (third order,
+// powers 0 and 3), the +-3 multiples take them as stored.
+struct FoldedTerm
+{
+    int fsPower;
+    int l, m, t;
+    double num, den;
+    double num3 = 0.0, den3 = 0.0;
+};
+
+// Pot positions are kept a hair inside 0..1: several of these networks lose their highest
+// denominator coefficient at a knob extreme, which would put a pole on z = -1.
+void designFoldedStack (const FoldedTerm* terms, std::size_t count, int order, double fs, double l, double m,
+                        double t, double* B, double* A) noexcept;
+
+template <int N, std::size_t Count>
+void designFoldedStack (const FoldedTerm (&terms)[Count], float fs, float l, float m, float t,
+                        Section<double, N>& s) noexcept
+{
+    double B[N + 1], A[N + 1];
+    designFoldedStack (terms, Count, N, static_cast<double> (fs), static_cast<double> (l), static_cast<double> (m),
+                       static_cast<double> (t), B, A);
+    s.setCoefficients (B, A);
+}
+
+// The passive tone stack with its middle pot wired as a variable resistor: m = 1 and
+// R3 = middle x R3max, so every coefficient is linear in the middle value. Bass and treble are
+// kept a hair inside 0..1. Scaled by the model's common factor.
+void designVariableMiddleStack (ToneStackComponents c, double r3Max, float l, float middle, float t, float fs,
+                                Section<double, 3>& s) noexcept;
+
+//==============================================================================
+// Curve families of the shaper, single precision, odd.
+
+// s (n3 h^3 + n2 h^2 + n1 h) / (h^3 + d2 h^2 + d1 h + d0), h = |g|; the powers either by powf
+// or by products.
+struct CubicRatioCurve
+{
+    float n3, n2, n1, d2, d1, d0;
+    bool powers;
+
+    float operator() (float g) const noexcept
+    {
+        const float h = std::fabs (g);
+        const float h2 = powers ? std::pow (h, 2.0f) : h * h;
+        const float h3 = powers ? std::pow (h, 3.0f) : h2 * h;
+        const float s = g < 0.0f ? -1.0f : 1.0f;
+        return (s * ((n3 * h3 + n2 * h2) + n1 * h)) / (((h3 + d2 * h2) + d1 * h) + d0);
+    }
+};
+
+// s A h / (h^2 + B h + C): a steep knee that flattens near A / B and folds back very slowly.
+struct KneeCurve
+{
+    float A, B, C;
+
+    float operator() (float g) const noexcept
+    {
+        const float h = std::fabs (g);
+        const float s = g < 0.0f ? -1.0f : 1.0f;
+        return s * A * h / ((h * h + B * h) + C);
+    }
+};
+} // namespace amp::custom

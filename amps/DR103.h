@@ -1,0 +1,28 @@
+#pragma once
+
+#include "CustomStackFamily.h"
+
+// The tone stack comes first: a fifth-order network ahead of a gentle cubic-ratio curve, after two
+// input sections (the second a near-flat gain of about 2400). Middle and Treble never reach 0 or 1.
+class DR103 final : public AmpModel<DR103, 6>, public amp::custom::GainAndToneGlides
+{
+public:
+    static constexpr const auto& kKnobNames = amp::custom::kSixKnobNames;
+    static constexpr int kPresenceIndex = 0;
+
+    static constexpr amp::custom::CubicRatioCurve kCurve { 0.7036f, -0.05526f, 0.1033f, 0.002166f, 0.3286f, 0.162f, false };
+
+    void computeTargets (const float* k) noexcept;
+    bool smoothStep() noexcept { return stepGlides(); }
+    void updateToneStack() noexcept;
+    void updatePresenceFilter() noexcept;
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    float presenceTarget = 0.0f;
+
+    amp::Section<float, 2> input1;
+    amp::Section<double, 2> input2;
+    amp::Section<double, 5> toneStack;
+    amp::Section<float, 2> presence;
+};

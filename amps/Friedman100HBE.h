@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CustomStackFamily.h"
+
+// A short chain: input gain, one input section, an asymmetric curve (steeper, lower positive side),
+// the passive stack loaded by 220k + 1M, and the presence stage. Master rises steeply at first.
+class Friedman100HBE final : public AmpModel<Friedman100HBE, 6>, public amp::custom::GainAndToneGlides
+{
+public:
+    static constexpr const auto& kKnobNames = amp::custom::kSixKnobNames;
+    static constexpr int kPresenceIndex = 0;
+
+    static float curve (float g) noexcept
+    {
+        const float h = std::fabs (g);
+        const float h2 = h * h;
+        if (g >= 0.0f)
+            return (0.5629f * h2 + 26.83f * h) / ((68.48f * h + h2) + 7.818f);
+        return (-1.0f * (0.7938f * h2 + 2.75f * h)) / ((6.908f * h + h2) + 1.425f);
+    }
+
+    void computeTargets (const float* k) noexcept;
+    bool smoothStep() noexcept { return stepGlides(); }
+    void updateToneStack() noexcept;
+    void updatePresenceFilter() noexcept;
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    float presenceTarget = 0.0f;
+
+    amp::Section<float, 2> inputSection;
+    amp::Section<double, 3> toneStack;
+    amp::Section<float, 2> presence;
+};

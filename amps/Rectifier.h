@@ -1,0 +1,31 @@
+#pragma once
+
+#include "CustomStackFamily.h"
+
+// Eight stages around a rational knee: input high-pass and a third-order section ahead of it, the
+// passive tone stack (folded), four fixed second-order sections and a presence stage behind it.
+// Every knob glides, Presence included: its stage follows the smoothed value, not the knob.
+class Rectifier final : public AmpModel<Rectifier, 6>
+{
+public:
+    static constexpr const char* kKnobNames[6] = { "Gain", "Bass", "Middle", "Treble", "Presence", "Master" };
+    static constexpr int kPresenceIndex = -1; // setting Presence runs no designer
+    static constexpr bool kHasMono = true;
+
+    static constexpr amp::custom::KneeCurve kCurve { 53530.0f, 134300.0f, 8731.0f };
+
+    void computeTargets (const float* k) noexcept;
+    bool smoothStep() noexcept;
+    void updateToneStack() noexcept;
+    void updatePresenceFilter() noexcept;
+    void designAll() noexcept;
+    float processSample (float x) noexcept;
+
+    amp::Smoothed gain, bass, middle, treble, presenceLevel, master;
+
+    amp::Section<float, 1> inputHighPass;
+    amp::Section<float, 3> preShaper;
+    amp::Section<double, 3> toneStack;
+    amp::Section<float, 2> fixedA, fixedB, fixedC, fixedD;
+    amp::Section<float, 2> presence;
+};
