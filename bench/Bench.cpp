@@ -2,6 +2,8 @@
 // prints each one's real-time factor (seconds of audio per second of CPU). Asserts nothing.
 #include "core/ModuleFactories.h"
 #include "dsp/ModuleHolders.h"
+#include "dsp/ReziriZuzezed.h"
+#include "dsp/TapeDelay.h"
 
 #include <chrono>
 #include <cmath>
@@ -85,5 +87,14 @@ int main()
         const std::string label = "amp " + std::to_string (id);
         benchHolder (label.c_str(), std::make_unique<AudioProcessorDuplicator> (id), signal);
     }
+
+    std::printf ("\nEffect modules and pedals\n");
+    benchHolder ("noise gate", std::make_unique<AudioProcessorDuplicator> (EffectID::noiseGate), signal);
+    benchHolder ("equaliser", std::make_unique<AudioProcessorDuplicator> (EffectID::equaliser), signal);
+    benchHolder ("pedal 3 Green9", std::make_unique<MonoAudioProcessorDuplicator> (EffectID::green9), signal);
+    benchHolder ("pedal 29 AffinityBoost", std::make_unique<MonoAudioProcessorDuplicator> (EffectID::affinityBoost), signal);
+    benchHolder ("pedal 1002 Enhancer", std::make_unique<MonoAudioProcessorDuplicator> (EffectID::enhancer), signal);
+    benchHolder ("tape delay", std::unique_ptr<IAudioProcessor> (createTapeDelay()), signal);
+    benchHolder ("plate reverb", std::make_unique<ReziriZuzezed>(), signal);
     return 0;
 }
