@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DirectForm.h"
 #include "PedalModel.h"
 #include "TaperTable.h"
 
@@ -31,7 +30,7 @@ private:
     void designToneSection() noexcept;
 
     Waveshaper blendShaper; // second stage; its taps equal the first stage's
-    DirectForm<double, 2> gainSection;
-    DirectForm<double, 5> toneSection;
+    amp::Section<double, 2> gainSection;
+    amp::Section<double, 5> toneSection;
     bool gainMoving = false, toneMoving = false;
 };

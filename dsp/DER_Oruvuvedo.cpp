@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr const char* kNames[6] = { "Threshold", "Null", "Null", "Null", "Null", "Null" };
 constexpr int kMaxSegmentCount = 499999999;
 }
 
@@ -26,53 +25,26 @@ void DER_Oruvuvedo::prepare (float r, const float* init, std::uint8_t m, int wor
         return;
     if (init != nullptr)
         thresholdTarget = thresholdFor (init[0]);
+    redesign();
+}
+
+void DER_Oruvuvedo::redesign() noexcept
+{
     shaper.designFirFilter (15000.0f, rate());
 }
 
-void DER_Oruvuvedo::setParameter (int index, float value)
+void DER_Oruvuvedo::blockStart() noexcept
 {
-    if (static_cast<unsigned> (index) < static_cast<unsigned> (kNumParameters))
-        knobValues[index].store (value, std::memory_order_relaxed);
+    thresholdTarget = thresholdFor (knob (0));
 }
 
-float DER_Oruvuvedo::getParameter (int index) const
+float DER_Oruvuvedo::processSample (float x) noexcept
 {
-    if (static_cast<unsigned> (index) >= static_cast<unsigned> (kNumParameters))
-        return 0.0f;
-    return knobValues[index].load (std::memory_order_relaxed);
-}
+    // The threshold glides to its target at the smoothing step.
+    const float now = thresholdCurrent, target = thresholdTarget;
+    if (target > now) thresholdCurrent = std::min (target, now + 0.0001f);
+    else if (target < now) thresholdCurrent = std::max (target, now - 0.0001f);
 
-void DER_Oruvuvedo::getParameterName (int index, char* out) const { writeNameFromTable (kNames, index, out); }
-void DER_Oruvuvedo::getParameterShortName (int index, char* out) const { writeNameFromTable (kNames, index, out); }
-
-void DER_Oruvuvedo::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
-{
-    beginBlock();
-    thresholdTarget = thresholdFor (knobValues[0].load (std::memory_order_relaxed));
-    const bool right = mode() == 1;
-    const float* in = right ? inR : inL;
-    float* processed = right ? outR : outL;
-    float* other = right ? outL : outR;
-    for (int i = 0; i < n; ++i)
-    {
-        if (isPassThrough())
-        {
-            outL[i] = inL[i];
-            outR[i] = inR[i];
-            continue;
-        }
-        const float T = thresholdCurrent, Tt = thresholdTarget;
-        if (Tt > T) thresholdCurrent = std::min (Tt, T + 0.0001f);
-        else if (Tt < T) thresholdCurrent = std::max (Tt, T - 0.0001f);
-        processed[i] = gate (in[i]);
-        if (fadeStep())
-            shaper.designFirFilter (15000.0f, rate());
-        other[i] = processed[i] * fadeGain;
-    }
-}
-
-float DER_Oruvuvedo::gate (float x) noexcept
-{
     // Detector level: 3.8 plus the magnitude of the shaped, filtered input.
     const float u = x * -4313.7f;
     const float d = shaper.process (u, curve);

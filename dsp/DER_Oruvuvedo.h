@@ -1,24 +1,16 @@
 #pragma once
 
-#include "ModuleBase.h"
+#include "FixedEffect.h"
 #include "Waveshaper.h"
-
-#include <atomic>
 
 // The noise gate: a level envelope that follows an oversampled, soft-saturated detector and a
 // steep downward expander below the threshold; every gated sample is limited to +-0.95.
-class DER_Oruvuvedo final : public ModuleBase
+class DER_Oruvuvedo final : public FixedEffect<DER_Oruvuvedo, 6>
 {
 public:
-    static constexpr int kNumParameters = 6;
+    static constexpr const char* kNames[6] = { "Threshold", "Null", "Null", "Null", "Null", "Null" };
 
     void prepare (float rate, const float* init, std::uint8_t mode, int word, std::uint8_t flags) override;
-    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override;
-    void setParameter (int index, float value) override;
-    float getParameter (int index) const override;
-    int getNumParameters() const override { return kNumParameters; }
-    void getParameterName (int index, char* out) const override;
-    void getParameterShortName (int index, char* out) const override;
 
     // The threshold law: taper entry plus 0.6, so 0.6 to 1.6.
     static float thresholdFor (float knob) noexcept;
@@ -30,10 +22,11 @@ public:
     float getEnvelope() const noexcept { return envelope; }
     int getSegmentCounter() const noexcept { return segmentCounter; }
 
-private:
-    float gate (float x) noexcept;
+    void blockStart() noexcept;
+    float processSample (float x) noexcept;
+    void redesign() noexcept;
 
-    std::atomic<float> knobValues[kNumParameters] {};
+private:
     float thresholdCurrent = 0.0f;
     float thresholdTarget = 0.0f;
     float segmentStart = 3.8f;

@@ -2,8 +2,6 @@
 
 namespace
 {
-constexpr const char* kNames[6] = { "Presence", "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" };
-
 // Analog sections (beta2 u^2 + beta1 u + beta0) / (u^2 + alpha1 u + alpha0), u = s / 2.
 struct AnalogSection
 {
@@ -22,33 +20,17 @@ constexpr AnalogSection kAnalog[5] = {
 EQ::EQ()
 {
     // Defined coefficients even before the first prepare.
-    designSections();
+    redesign();
 }
 
 void EQ::prepare (float r, const float*, std::uint8_t m, int word, std::uint8_t flags)
 {
     if (! storePrepareArguments (r, m, word, flags))
         return;
-    designSections();
+    redesign();
 }
 
-void EQ::setParameter (int index, float value)
-{
-    if (static_cast<unsigned> (index) < static_cast<unsigned> (kNumParameters))
-        knobValues[index].store (value, std::memory_order_relaxed);
-}
-
-float EQ::getParameter (int index) const
-{
-    if (static_cast<unsigned> (index) >= static_cast<unsigned> (kNumParameters))
-        return 0.0f;
-    return knobValues[index].load (std::memory_order_relaxed);
-}
-
-void EQ::getParameterName (int index, char* out) const { writeNameFromTable (kNames, index, out); }
-void EQ::getParameterShortName (int index, char* out) const { writeNameFromTable (kNames, index, out); }
-
-void EQ::designSections() noexcept
+void EQ::redesign() noexcept
 {
     const double fs = rate();
     const double F = static_cast<float> (rate() * rate());
@@ -65,31 +47,9 @@ void EQ::designSections() noexcept
     }
 }
 
-float EQ::cascade (float x) noexcept
+float EQ::processSample (float x) noexcept
 {
     for (auto& s : sections)
         x = s.process (x);
     return x;
-}
-
-void EQ::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
-{
-    beginBlock();
-    const bool right = mode() == 1;
-    const float* in = right ? inR : inL;
-    float* processed = right ? outR : outL;
-    float* other = right ? outL : outR;
-    for (int i = 0; i < n; ++i)
-    {
-        if (isPassThrough())
-        {
-            outL[i] = inL[i];
-            outR[i] = inR[i];
-            continue;
-        }
-        processed[i] = cascade (in[i]);
-        if (fadeStep())
-            designSections();
-        other[i] = processed[i] * fadeGain;
-    }
 }

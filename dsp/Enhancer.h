@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DirectForm.h"
 #include "PedalModel.h"
 
 // The enhancer pedal: a shelving boost set by GAIN ahead of a soft asymmetric curve (inverted),
@@ -30,6 +29,6 @@ private:
     void designBrightStage() noexcept;
     void designLevelStage() noexcept;
 
-    DirectForm<float, 1> inputStage, brightStage, levelStage;
+    amp::Section<float, 1> inputStage, brightStage, levelStage;
     bool gainMoving = false, levelMoving = false, brightMoving = false;
 };

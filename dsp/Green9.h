@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DirectForm.h"
 #include "PedalModel.h"
 #include "TaperTable.h"
 
@@ -32,7 +31,7 @@ private:
     void designToneStage() noexcept;
     void designDipStage() noexcept;
 
-    DirectForm<float, 1> inputStage;
-    DirectForm<float, 2> toneStage, dipStage;
+    amp::Section<float, 1> inputStage;
+    amp::Section<float, 2> toneStage, dipStage;
     bool driveMoving = false, toneMoving = false;
 };

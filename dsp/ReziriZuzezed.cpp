@@ -1,5 +1,5 @@
 #include "ReziriZuzezed.h"
-#include "DirectForm.h"
+#include "../amps/AmpModel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -135,11 +135,29 @@ struct FilterDesign
         a2 = ((K2 * Q - K) + Q) * n;
     }
 
-    void apply (DirectForm<float, 2>& s) const noexcept
+    void apply (amp::Section<float, 2>& s) const noexcept
     {
         s.b[0] = b0; s.b[1] = b1; s.b[2] = b2;
         s.a[0] = 1.0f; s.a[1] = a1; s.a[2] = a2;
     }
+};
+
+// One output tap: a tank line (allpass or delay, by index left 1, left 2, right 1, right 2),
+// which of its read positions, and the sign it is summed with.
+struct OutputTap
+{
+    bool allpass;
+    int line, k;
+    double sign;
+};
+
+constexpr OutputTap kLeftTaps[7] = {
+    { false, 2, 2, 1.0 }, { false, 2, 1, 1.0 }, { true, 3, 1, -1.0 }, { false, 3, 1, 1.0 },
+    { false, 0, 1, -1.0 }, { true, 1, 1, -1.0 }, { false, 1, 1, -1.0 },
+};
+constexpr OutputTap kRightTaps[7] = {
+    { false, 0, 3, 1.0 }, { false, 0, 2, 1.0 }, { true, 1, 2, -1.0 }, { false, 1, 2, 1.0 },
+    { false, 2, 3, -1.0 }, { true, 3, 2, -1.0 }, { false, 3, 2, -1.0 },
 };
 
 constexpr double kLeftEarlyTimes[6] = { 0.0219, 0.0354, 0.0389, 0.0414, 0.0692, 0.0 };
@@ -169,7 +187,7 @@ struct ReziriZuzezed::Impl
     TankLine tankAllpass[4];
     TankLine tankDelay[4];
     EarlyLine early[2];
-    DirectForm<float, 2> highPass[2], lowPass[2];
+    amp::Section<float, 2> highPass[2], lowPass[2];
     FilterDesign highPassDesign, lowPassDesign;
     float leftFeedback = 0.0f, rightFeedback = 0.0f;
 
@@ -199,8 +217,8 @@ struct ReziriZuzezed::Impl
         setupEarly (early[1], fs, 0.069, kRightEarlyTimes);
         for (int side = 0; side < 2; ++side)
         {
-            highPass[side] = DirectForm<float, 2> {};
-            lowPass[side] = DirectForm<float, 2> {};
+            highPass[side] = amp::Section<float, 2> {};
+            lowPass[side] = amp::Section<float, 2> {};
         }
         highPassDesign = FilterDesign {};
         lowPassDesign = FilterDesign {};
@@ -265,9 +283,21 @@ struct ReziriZuzezed::Impl
         return lowPass[side].process (x);
     }
 
-    double tap (const TankLine& line, int cellIndex, int k) const noexcept
+    const TankLine& lineOf (const OutputTap& t) const noexcept
     {
-        return 0.6 * static_cast<double> (cells[cellIndex][line.r[k]]);
+        return t.allpass ? tankAllpass[t.line] : tankDelay[t.line];
+    }
+
+    // 0.6 times each tap with its sign, summed in order in double precision.
+    float output (const OutputTap (&taps)[7]) const noexcept
+    {
+        double sum = 0.0;
+        for (const auto& t : taps)
+        {
+            const float* c = cells[(t.allpass ? 5 : 9) + t.line];
+            sum += t.sign * (0.6 * static_cast<double> (c[lineOf (t).r[t.k]]));
+        }
+        return static_cast<float> (sum);
     }
 };
 
@@ -325,16 +355,11 @@ ReziriZuzezed::Layout ReziriZuzezed::getLayout() const noexcept
     }
     l.early[0] = s.early[0].length;
     l.early[1] = s.early[1].length;
-    const auto& ld1 = s.tankDelay[0];
-    const auto& la2 = s.tankAllpass[1];
-    const auto& ld2 = s.tankDelay[1];
-    const auto& rd1 = s.tankDelay[2];
-    const auto& ra2 = s.tankAllpass[3];
-    const auto& rd2 = s.tankDelay[3];
-    const int left[7] = { rd1.t[2], rd1.t[1], ra2.t[1], rd2.t[1], ld1.t[1], la2.t[1], ld2.t[1] };
-    const int right[7] = { ld1.t[3], ld1.t[2], la2.t[2], ld2.t[2], rd1.t[3], ra2.t[2], rd2.t[2] };
-    std::copy (left, left + 7, l.leftTaps);
-    std::copy (right, right + 7, l.rightTaps);
+    for (int k = 0; k < 7; ++k)
+    {
+        l.leftTaps[k] = s.lineOf (kLeftTaps[k]).t[kLeftTaps[k].k];
+        l.rightTaps[k] = s.lineOf (kRightTaps[k]).t[kRightTaps[k].k];
+    }
     return l;
 }
 
@@ -405,18 +430,8 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
             s.leftFeedback = d * rOut;
             s.rightFeedback = d * lOut;
 
-            const auto& ld1 = s.tankDelay[0];
-            const auto& la2 = s.tankAllpass[1];
-            const auto& ld2 = s.tankDelay[1];
-            const auto& rd1 = s.tankDelay[2];
-            const auto& ra2 = s.tankAllpass[3];
-            const auto& rd2 = s.tankDelay[3];
-            const float yL = static_cast<float> (s.tap (rd1, 11, 2) + s.tap (rd1, 11, 1) - s.tap (ra2, 8, 1)
-                                                 + s.tap (rd2, 12, 1) - s.tap (ld1, 9, 1) - s.tap (la2, 6, 1)
-                                                 - s.tap (ld2, 10, 1));
-            const float yR = static_cast<float> (s.tap (ld1, 9, 3) + s.tap (ld1, 9, 2) - s.tap (la2, 6, 2)
-                                                 + s.tap (ld2, 10, 2) - s.tap (rd1, 11, 3) - s.tap (ra2, 8, 2)
-                                                 - s.tap (rd2, 12, 2));
+            const float yL = s.output (kLeftTaps);
+            const float yR = s.output (kRightTaps);
 
             const float e = set[earlyShare].current;
             const float wet = 0.7f * set[wetLevel].current;
