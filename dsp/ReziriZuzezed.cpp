@@ -387,7 +387,7 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
         const float sr = rate();
         const float span = 0.1f * sr;
         const int end = std::min (n, start + std::max (1, static_cast<int> (span)));
-        const float r = 1.0f / span;
+        const float r = std::min (1.0f, 1.0f / span); // a single sample never overshoots
         for (auto& st : set)
             st.step = (st.target - st.current) * r;
 

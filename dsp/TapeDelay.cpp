@@ -371,7 +371,8 @@ void TapeDelay::processStereo (const float* inL, const float* inR, float* outL, 
         const float fs = rate();
         const int span = std::max (1, static_cast<int> (0.1 * static_cast<double> (fs)));
         const int end = std::min (n, start + span);
-        const float r = static_cast<float> (1.0 / (0.1 * static_cast<double> (fs)));
+        // Below 10 Hz a single sample would already carry a glide past its target.
+        const float r = std::min (1.0f, static_cast<float> (1.0 / (0.1 * static_cast<double> (fs))));
         for (auto* v : { &s.mix, &s.time, &s.feedback })
             v->step = (v->target - v->value) * r;
 
