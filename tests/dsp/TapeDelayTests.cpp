@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -208,4 +210,27 @@ TEST (TapeDelay, SetSampleRateClearsTheEchoesAndAdoptsTheRateAfterTheFade)
     auto out = run (*d, zeros (20000), zeros (20000), 256);
     EXPECT_EQ (d->getSampleRate(), 96000.0f);
     EXPECT_EQ (testsig::peak (out.l) + testsig::peak (out.r), 0.0f);
+}
+
+TEST (TapeDelay, RateChangesFromAnotherThreadWhileProcessing)
+{
+    // The rings are allocated on the setter's thread and handed over at a block start.
+    auto d = makeDelay (48000.0f, 1.0f, 0.9f, 0.5f);
+    std::atomic<bool> done { false };
+    std::thread setter ([&] {
+        for (int k = 0; k < 60 && ! done.load(); ++k)
+            d->setSampleRate (k % 2 ? 192000.0f : 44100.0f);
+        done.store (true);
+    });
+    const auto in = testsig::noise (4096, 0.5f, 12);
+    bool finite = true;
+    while (! done.load())
+    {
+        auto out = run (*d, in, in, 128);
+        finite = finite && testsig::allFinite (out.l) && testsig::allFinite (out.r);
+    }
+    setter.join();
+    auto out = run (*d, in, in, 128);
+    EXPECT_TRUE (finite && testsig::allFinite (out.l));
+    EXPECT_GE (d->getRingLength(), static_cast<int> (d->getSampleRate()) + 100);
 }
