@@ -208,18 +208,17 @@ public:
                     model().updateToneStack();
                 if constexpr (processesBeforeFade())
                 {
-                    const float y = model().processSample (in[i]);
+                    const float before = model().processSample (in[i]);
                     if (fadeStep())
                         redesign();
-                    out[i] = y * fadeGain;
+                    out[i] = before * fadeGain;
+                    continue;
                 }
-                else
-                {
-                    if (fadeStep())
-                        redesign();
-                    const float y = model().processSample (in[i]);
-                    out[i] = y * fadeGain;
-                }
+
+                if (fadeStep())
+                    redesign();
+                const float y = model().processSample (in[i]);
+                out[i] = y * fadeGain;
             }
         }
         else

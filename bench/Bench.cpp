@@ -76,19 +76,10 @@ void benchHolder (const char* label, std::unique_ptr<IAudioProcessor> m, const s
 }
 }
 
-int main()
+// The effect modules and pedals, each as the chain holds it.
+static void benchEffects (const std::vector<float>& signal)
 {
-    const auto signal = pluckedStrings (4);
-    std::printf ("Real-time factor at 48 kHz, 128-sample blocks, stereo (higher is faster)\n");
-    for (int id = 901; id <= 935; ++id)
-    {
-        if (id != 901 && ! ampHasOwnModel (id))
-            continue;
-        const std::string label = "amp " + std::to_string (id);
-        benchHolder (label.c_str(), std::make_unique<AudioProcessorDuplicator> (id), signal);
-    }
-
-    std::printf ("\nEffect modules and pedals\n");
+    std::printf ("Effect modules and pedals\n");
     benchHolder ("noise gate", std::make_unique<AudioProcessorDuplicator> (EffectID::noiseGate), signal);
     benchHolder ("equaliser", std::make_unique<AudioProcessorDuplicator> (EffectID::equaliser), signal);
     benchHolder ("pedal 3 Green9", std::make_unique<MonoAudioProcessorDuplicator> (EffectID::green9), signal);
@@ -96,5 +87,20 @@ int main()
     benchHolder ("pedal 1002 Enhancer", std::make_unique<MonoAudioProcessorDuplicator> (EffectID::enhancer), signal);
     benchHolder ("tape delay", std::unique_ptr<IAudioProcessor> (createTapeDelay()), signal);
     benchHolder ("plate reverb", std::make_unique<ReziriZuzezed>(), signal);
+    std::printf ("\nAmplifiers\n");
+}
+
+int main()
+{
+    const auto signal = pluckedStrings (4);
+    std::printf ("Real-time factor at 48 kHz, 128-sample blocks, stereo (higher is faster)\n");
+    benchEffects (signal);
+    for (int id = 901; id <= 935; ++id)
+    {
+        if (id != 901 && ! ampHasOwnModel (id))
+            continue;
+        const std::string label = "amp " + std::to_string (id);
+        benchHolder (label.c_str(), std::make_unique<AudioProcessorDuplicator> (id), signal);
+    }
     return 0;
 }
