@@ -184,7 +184,7 @@ float AffinityBoost::blendCurve (float g, float gs) noexcept
 
 float AffinityBoost::processSample (float x) noexcept
 {
-    const float clipped = shape (x, clipCurve);
+    const float clipped = shape (silenceIfNotFinite (x), clipCurve);
     const float y = static_cast<float> (gainSection.process (static_cast<double> (clipped)));
     const float gs = gain.value;
     const float blended = blendShaper.process (y, [gs] (float g) { return blendCurve (g, gs); });

@@ -81,7 +81,7 @@ float Enhancer::curve (float g) noexcept
 
 float Enhancer::processSample (float x) noexcept
 {
-    const float s1 = inputStage.process (x);
+    const float s1 = inputStage.process (silenceIfNotFinite (x));
     const float s2 = -shape (s1, curve);
     const float s3 = brightStage.process (s2);
     const float s4 = levelStage.process (s3);

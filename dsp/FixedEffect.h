@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InputGuard.h"
 #include "ModuleBase.h"
 
 #include <atomic>
@@ -31,7 +32,7 @@ public:
                 outR[i] = inR[i];
                 continue;
             }
-            processed[i] = derived().processSample (in[i]);
+            processed[i] = derived().processSample (silenceIfNotFinite (in[i]));
             if (fadeStep())
                 derived().redesign();
             other[i] = processed[i] * fadeGain;

@@ -128,7 +128,7 @@ float Green9::curve (float g, float w) noexcept
 
 float Green9::processSample (float x) noexcept
 {
-    const float s1 = inputStage.process (x);
+    const float s1 = inputStage.process (silenceIfNotFinite (x));
     const float d = drive.value;
     const float c = 1.0f / (d * 10.0f + 1.0f);
     const float w = (((0.40203f - 0.67445f * d) + (0.19275f * d) * d) + 0.90423f * c) - (0.30626f * c) * c;

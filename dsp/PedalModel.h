@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InputGuard.h"
 #include "../amps/AmpModel.h"
 
 #include <atomic>

@@ -1,4 +1,5 @@
 #include "ReziriZuzezed.h"
+#include "InputGuard.h"
 #include "../amps/AmpModel.h"
 
 #include <algorithm>
@@ -393,7 +394,7 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
 
         for (int i = start; i < end; ++i)
         {
-            const float xL = inL[i], xR = inR[i];
+            const float xL = silenceIfNotFinite (inL[i]), xR = silenceIfNotFinite (inR[i]);
             for (auto& st : set)
                 st.current += st.step;
 

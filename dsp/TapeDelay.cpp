@@ -1,4 +1,5 @@
 #include "TapeDelay.h"
+#include "InputGuard.h"
 
 #include <algorithm>
 #include <atomic>
@@ -378,7 +379,7 @@ void TapeDelay::processStereo (const float* inL, const float* inR, float* outL, 
 
         for (int i = start; i < end; ++i)
         {
-            const float xL = inL[i], xR = inR[i];
+            const float xL = silenceIfNotFinite (inL[i]), xR = silenceIfNotFinite (inR[i]);
             s.mix.value += s.mix.step;
             s.time.value += s.time.step;
             s.feedback.value += s.feedback.step;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -55,7 +56,8 @@ std::unique_ptr<IAudioProcessor> prepared (const ModuleRow& row, float rate, flo
 
 // Runs the stereo signal (the same input on both sides, in separate buffers) and checks both
 // outputs.
-::testing::AssertionResult finiteAndBounded (IAudioProcessor& m, const std::vector<float>& in, int block)
+::testing::AssertionResult finiteAndBounded (IAudioProcessor& m, const std::vector<float>& in, int block,
+                                             std::vector<float>* left = nullptr)
 {
     std::vector<float> l (in), r (in);
     for (int i = 0; i < static_cast<int> (r.size()); ++i)
@@ -66,6 +68,8 @@ std::unique_ptr<IAudioProcessor> prepared (const ModuleRow& row, float rate, flo
         const int len = std::min (block, n - pos);
         m.processStereo (l.data() + pos, r.data() + pos, l.data() + pos, r.data() + pos, len);
     }
+    if (left != nullptr)
+        *left = l;
     for (const auto* side : { &l, &r })
     {
         if (! testsig::allFinite (*side))
@@ -127,6 +131,20 @@ TEST_P (EffectRobustness, SurvivesRateChangesWhilePlaying)
         EXPECT_TRUE (finiteAndBounded (*m, testsig::noise (kLength, 1.0f, 31), 512)) << rate;
         EXPECT_EQ (m->getSampleRate(), rate);
     }
+}
+
+TEST_P (EffectRobustness, NonFiniteInputSamplesLeaveNoTrace)
+{
+    auto m = prepared (GetParam(), 48000.0f, 0.5f);
+    auto in = testsig::noise (kLength, 0.5f, 37);
+    in[100] = std::numeric_limits<float>::quiet_NaN();
+    in[2000] = std::numeric_limits<float>::infinity();
+    in[3000] = -std::numeric_limits<float>::infinity();
+    std::vector<float> out;
+    EXPECT_TRUE (finiteAndBounded (*m, in, 128, &out));
+    // Nothing is stuck afterwards: the output still follows the signal.
+    const auto tail = std::vector<float> (out.end() - 1000, out.end());
+    EXPECT_GT (*std::max_element (tail.begin(), tail.end()) - *std::min_element (tail.begin(), tail.end()), 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Effects, EffectRobustness, ::testing::ValuesIn (modules()),
