@@ -1,6 +1,7 @@
 // The plate reverb: its line lengths, routing, an impulse reaching both sides, bypass with the
 // reset it implies, and staying bounded whatever the host block or rate.
 #include "dsp/ReziriZuzezed.h"
+#include "StereoRun.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,8 @@ std::unique_ptr<ReziriZuzezed> makeReverb (float rate, float mix, std::uint8_t m
     return r;
 }
 
-struct Stereo
-{
-    std::vector<float> l, r;
-};
-
-Stereo run (IAudioProcessor& m, std::vector<float> l, std::vector<float> r, int block)
-{
-    const int n = static_cast<int> (l.size());
-    for (int pos = 0; pos < n; pos += block)
-    {
-        const int len = std::min (block, n - pos);
-        m.processStereo (l.data() + pos, r.data() + pos, l.data() + pos, r.data() + pos, len);
-    }
-    return { l, r };
-}
-
-std::vector<float> zeros (int n) { return std::vector<float> (static_cast<std::size_t> (n), 0.0f); }
+using stereorun::run;
+using stereorun::zeros;
 }
 
 TEST (PlateReverb, LineLengthsAt44100)

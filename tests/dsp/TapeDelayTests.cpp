@@ -2,6 +2,7 @@
 // feedback, rings long enough at any rate, host blocks longer than the glides.
 #include "dsp/TapeDelay.h"
 #include "core/ModuleFactories.h"
+#include "StereoRun.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -27,23 +28,8 @@ std::unique_ptr<TapeDelay> makeDelay (float rate, float time, float feedback, fl
     return d;
 }
 
-struct Stereo
-{
-    std::vector<float> l, r;
-};
-
-Stereo run (TapeDelay& d, std::vector<float> l, std::vector<float> r, int block)
-{
-    const int n = static_cast<int> (l.size());
-    for (int pos = 0; pos < n; pos += block)
-    {
-        const int len = std::min (block, n - pos);
-        d.processStereo (l.data() + pos, r.data() + pos, l.data() + pos, r.data() + pos, len);
-    }
-    return { l, r };
-}
-
-std::vector<float> zeros (int n) { return std::vector<float> (static_cast<std::size_t> (n), 0.0f); }
+using stereorun::run;
+using stereorun::zeros;
 
 std::vector<float> impulse (int n, int at = 0)
 {
