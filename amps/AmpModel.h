@@ -13,6 +13,8 @@
 //   float processSample (float x);            // the per-sample chain
 //
 // and, for a class that is also run mono (the pedals), static constexpr bool kHasMono = true.
+// A mono class whose sample is processed before the fade step (the gain applied is the one after
+// that step either way) also declares static constexpr bool kProcessBeforeFade = true.
 // The template runs targets, smoothing, redesign triggers, the fades and the output rule.
 
 #include "../dsp/ModuleBase.h"
@@ -217,6 +219,15 @@ public:
                 }
                 if (model().smoothStep())
                     model().updateToneStack();
+                if constexpr (processesBeforeFade())
+                {
+                    const float before = model().processSample (in[i]);
+                    if (fadeStep())
+                        redesign();
+                    out[i] = before * fadeGain;
+                    continue;
+                }
+
                 if (fadeStep())
                     redesign();
                 const float y = model().processSample (finiteOrZero (in[i]));
@@ -268,6 +279,16 @@ private:
     static constexpr auto requiresMonoFlag (int) -> decltype (M::kHasMono, bool()) { return true; }
     template <class M>
     static constexpr bool requiresMonoFlag (long) { return false; }
+
+    static constexpr bool processesBeforeFade()
+    {
+        if constexpr (hasBeforeFadeFlag<Model> (0)) return Model::kProcessBeforeFade;
+        else return false;
+    }
+    template <class M>
+    static constexpr auto hasBeforeFadeFlag (int) -> decltype (M::kProcessBeforeFade, bool()) { return true; }
+    template <class M>
+    static constexpr bool hasBeforeFadeFlag (long) { return false; }
 
     Model& model() noexcept { return static_cast<Model&> (*this); }
 

@@ -3,6 +3,8 @@
 #include "core/ModuleFactories.h"
 #include "dsp/CabProcessor.h"
 #include "dsp/ModuleHolders.h"
+#include "dsp/ReziriZuzezed.h"
+#include "dsp/TapeDelay.h"
 
 #include <chrono>
 #include <cmath>
@@ -105,10 +107,25 @@ void benchCabinet (int cabId, const std::vector<float>& signal)
 }
 }
 
+// The effect modules and pedals, each as the chain holds it.
+static void benchEffects (const std::vector<float>& signal)
+{
+    std::printf ("Effect modules and pedals\n");
+    benchHolder ("noise gate", std::make_unique<AudioProcessorDuplicator> (EffectID::noiseGate), signal);
+    benchHolder ("equaliser", std::make_unique<AudioProcessorDuplicator> (EffectID::equaliser), signal);
+    benchHolder ("pedal 3 Green9", std::make_unique<MonoAudioProcessorDuplicator> (EffectID::green9), signal);
+    benchHolder ("pedal 29 AffinityBoost", std::make_unique<MonoAudioProcessorDuplicator> (EffectID::affinityBoost), signal);
+    benchHolder ("pedal 1002 Enhancer", std::make_unique<MonoAudioProcessorDuplicator> (EffectID::enhancer), signal);
+    benchHolder ("tape delay", std::unique_ptr<IAudioProcessor> (createTapeDelay()), signal);
+    benchHolder ("plate reverb", std::make_unique<ReziriZuzezed>(), signal);
+    std::printf ("\nAmplifiers\n");
+}
+
 int main()
 {
     const auto signal = pluckedStrings (4);
     std::printf ("Real-time factor at 48 kHz, 128-sample blocks, stereo (higher is faster)\n");
+    benchEffects (signal);
     for (int id = 901; id <= 935; ++id)
     {
         if (id != 901 && ! ampHasOwnModel (id))

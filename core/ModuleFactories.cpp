@@ -38,6 +38,11 @@
 #include "../amps/Rectifier.h"
 
 // -- effect modules and pedals
+#include "../dsp/AffinityBoost.h"
+#include "../dsp/DER_Oruvuvedo.h"
+#include "../dsp/EQ.h"
+#include "../dsp/Enhancer.h"
+#include "../dsp/Green9.h"
 
 namespace
 {
@@ -114,6 +119,10 @@ IAudioProcessor* createProcessorById (int id)
     if (id > 900)
         return createAmpModel (id);
     // -- effect modules: -1 equaliser, -2 noise gate
+    if (id == EffectID::equaliser)
+        return new EQ();
+    if (id == EffectID::noiseGate)
+        return new DER_Oruvuvedo();
     return nullptr;
 }
 
@@ -122,6 +131,9 @@ IAudioProcessor* createStompModel (int id)
     switch (id)
     {
         // -- pedals: 3, 29, 1002
+        case EffectID::green9: return new Green9();
+        case EffectID::affinityBoost: return new AffinityBoost();
+        case EffectID::enhancer: return new Enhancer();
         default: return nullptr;
     }
 }

@@ -1,23 +1,466 @@
-// Placeholder until the plate reverb lands: passes audio through.
 #include "ReziriZuzezed.h"
+#include "InputGuard.h"
+#include "../amps/AmpModel.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 
-struct ReziriZuzezed::Impl { std::atomic<float> mix { 0.0f }; };
-ReziriZuzezed::ReziriZuzezed() : impl (std::make_unique<Impl>()) {}
-ReziriZuzezed::~ReziriZuzezed() = default;
-void ReziriZuzezed::prepare (float r, const float*, std::uint8_t m, int w, std::uint8_t f) { storePrepareArguments (r, m, w, f); }
-void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
+namespace
 {
-    if (inL != outL) std::memmove (outL, inL, sizeof (float) * static_cast<std::size_t> (n));
-    if (inR != outR) std::memmove (outR, inR, sizeof (float) * static_cast<std::size_t> (n));
+constexpr int kLineSize = 96000;
+
+// A length from a time: truncated toward zero and kept inside a line.
+int lineLength (double samples) noexcept
+{
+    if (! (samples > 0.0)) return 0;
+    if (samples >= kLineSize) return kLineSize;
+    return static_cast<int> (samples);
 }
-void ReziriZuzezed::setSampleRate (float r) { ModuleBase::setSampleRate (r); }
-void ReziriZuzezed::setParameter (int i, float v) { if (i == 0) impl->mix = v; }
-float ReziriZuzezed::getParameter (int i) const { return i == 0 ? impl->mix.load() : 0.0f; }
+
+// A tap distance that is always a valid step back inside a line.
+int tapDistance (int t) noexcept { return t < 1 ? 1 : (t > kLineSize ? kLineSize : t); }
+
+struct Setting
+{
+    float target, current, step;
+};
+
+enum SettingIndex { predelayPos, earlyShare, decay, size, highPassPos, lowPassPos, wetLevel, outputLevel, numSettings };
+
+struct InputAllpass
+{
+    int index = 0, length = 1;
+    float gain = 0.0f;
+};
+
+// A tank allpass or delay: the whole array is a ring; t[0] is the delay, t[1..3] feed taps.
+struct TankLine
+{
+    int t[4] {};
+    int length = 0;
+    int write = 0;
+    int r[4] {};
+    float gain = 0.0f;
+
+    void advance() noexcept
+    {
+        ++write;
+        for (int k = 0; k < 4; ++k)
+        {
+            t[k] = tapDistance (t[k]);
+            r[k] = write - t[k];
+            if (r[k] < 0) r[k] += kLineSize;
+        }
+        if (write > kLineSize - 1) write = 0;
+    }
+
+    float allpass (float* cells, float x) noexcept
+    {
+        advance();
+        const float v = cells[r[0]] - gain * x;
+        cells[write] = x + gain * v;
+        return v;
+    }
+
+    float delay (float* cells, float x) noexcept
+    {
+        cells[write] = x;
+        advance();
+        return cells[r[0]];
+    }
+
+    // The line's length and taps from a size: t = L - fs c s, truncated; c = 0 gives L.
+    void setTaps (double fs, double lengthSeconds, double s, double c1, double c2, double c3) noexcept
+    {
+        length = lineLength (fs * lengthSeconds * s);
+        t[0] = length;
+        t[1] = length - lineLength (fs * c1 * s);
+        t[2] = length - lineLength (fs * c2 * s);
+        t[3] = length - lineLength (fs * c3 * s);
+    }
+};
+
+struct EarlyLine
+{
+    int write = 0, length = 1;
+    int q[6] {};
+
+    double step (float* cells, float input, const double* weights) noexcept
+    {
+        const float old = cells[write];
+        cells[write] = input;
+        if (++write >= length) write = 0;
+        for (auto& p : q)
+            if (++p >= length) p = 0;
+        double sum = old;
+        for (int k = 0; k < 6; ++k)
+            sum += weights[k] * cells[q[k]];
+        return sum;
+    }
+};
+
+// Second-order high- and low-pass with prewarped K, recomputed when frequency or rate moves.
+struct FilterDesign
+{
+    float frequency = -1.0f, rate = -1.0f;
+    float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+
+    void update (float f, float fs, float Q, bool highPass) noexcept
+    {
+        if (f == frequency && fs == rate)
+            return;
+        frequency = f;
+        rate = fs;
+        // Keep the corner below the Nyquist frequency so that the section stays stable at
+        // low sample rates.
+        double corner = f;
+        if (corner > 0.45 * fs) corner = 0.45 * fs;
+        const float K = std::tan (static_cast<float> (3.141592653589793 * corner / fs));
+        const float K2 = K * K;
+        const float n = 1.0f / ((K2 * Q + K) + Q);
+        if (highPass)
+        {
+            b0 = Q * n;
+            b1 = (-2.0f * Q) * n;
+            b2 = Q * n;
+        }
+        else
+        {
+            b0 = (K2 * Q) * n;
+            b1 = ((2.0f * K2) * Q) * n;
+            b2 = (K2 * Q) * n;
+        }
+        a1 = ((2.0f * Q) * (K2 - 1.0f)) * n;
+        a2 = ((K2 * Q - K) + Q) * n;
+    }
+
+    void apply (amp::Section<float, 2>& s) const noexcept
+    {
+        s.b[0] = b0; s.b[1] = b1; s.b[2] = b2;
+        s.a[0] = 1.0f; s.a[1] = a1; s.a[2] = a2;
+    }
+};
+
+// One output tap: a tank line (allpass or delay, by index left 1, left 2, right 1, right 2),
+// which of its read positions, and the sign it is summed with.
+struct OutputTap
+{
+    bool allpass;
+    int line, k;
+    double sign;
+};
+
+constexpr OutputTap kLeftTaps[7] = {
+    { false, 2, 2, 1.0 }, { false, 2, 1, 1.0 }, { true, 3, 1, -1.0 }, { false, 3, 1, 1.0 },
+    { false, 0, 1, -1.0 }, { true, 1, 1, -1.0 }, { false, 1, 1, -1.0 },
+};
+constexpr OutputTap kRightTaps[7] = {
+    { false, 0, 3, 1.0 }, { false, 0, 2, 1.0 }, { true, 1, 2, -1.0 }, { false, 1, 2, 1.0 },
+    { false, 2, 3, -1.0 }, { true, 3, 2, -1.0 }, { false, 3, 2, -1.0 },
+};
+
+constexpr double kLeftEarlyTimes[6] = { 0.0219, 0.0354, 0.0389, 0.0414, 0.0692, 0.0 };
+constexpr double kLeftEarlyWeights[6] = { 0.6, 0.4, 0.3, 0.3, 0.1, 0.1 };
+constexpr double kRightEarlyTimes[6] = { 0.011, 0.0182, 0.0189, 0.0213, 0.0431, 0.0 };
+constexpr double kRightEarlyWeights[6] = { 0.6, 0.4, 0.3, 0.3, 0.1, 0.1 };
+constexpr double kInputAllpassTimes[4] = { 0.0048, 0.0036, 0.0127, 0.0093 };
+constexpr float kInputAllpassGains[4] = { 0.75f, 0.75f, 0.625f, 0.625f };
+}
+
+struct ReziriZuzezed::Impl
+{
+    // Cells: 0 predelay, 1..4 input allpasses, 5..8 tank allpasses (left 1, left 2, right 1,
+    // right 2), 9..12 tank delays (same order), 13..14 early reflections (left, right).
+    float cells[15][kLineSize];
+
+    std::atomic<float> mix { 0.0f };
+    std::atomic<bool> resetRequested { false };
+
+    Setting settings[numSettings] = {
+        { 0.2f, 0.2f, 0.0f }, { 0.2f, 0.2f, 0.0f }, { 0.8f, 0.8f, 0.0f }, { 0.7f, 0.7f, 0.0f },
+        { 1.0f, 1.0f, 0.0f }, { 0.7f, 0.7f, 0.0f }, { 0.5f, 0.5f, 0.0f }, { 1.0f, 1.0f, 0.0f },
+    };
+
+    int predelayWrite = 0, predelayRead = 0, predelayLength = 1;
+    InputAllpass inputAllpass[4];
+    TankLine tankAllpass[4];
+    TankLine tankDelay[4];
+    EarlyLine early[2];
+    amp::Section<float, 2> highPass[2], lowPass[2];
+    FilterDesign highPassDesign, lowPassDesign;
+    float leftFeedback = 0.0f, rightFeedback = 0.0f;
+
+    void reset (float sampleRate) noexcept
+    {
+        std::memset (cells, 0, sizeof (cells));
+        const double fs = sampleRate;
+        predelayWrite = predelayRead = 0;
+        for (int k = 0; k < 4; ++k)
+        {
+            inputAllpass[k].index = 0;
+            inputAllpass[k].length = std::max (1, lineLength (fs * kInputAllpassTimes[k]));
+            inputAllpass[k].gain = kInputAllpassGains[k];
+            tankAllpass[k] = TankLine {};
+            tankDelay[k] = TankLine {};
+        }
+        const double s = settings[size].target;
+        const int left1 = lineLength (fs * 0.02 * s), right1 = lineLength (fs * 0.03 * s);
+        for (int k = 0; k < 4; ++k)
+        {
+            tankAllpass[0].t[k] = left1;
+            tankAllpass[2].t[k] = right1;
+        }
+        tankAllpass[0].length = left1;
+        tankAllpass[2].length = right1;
+        setupEarly (early[0], fs, 0.089, kLeftEarlyTimes);
+        setupEarly (early[1], fs, 0.069, kRightEarlyTimes);
+        for (int side = 0; side < 2; ++side)
+        {
+            highPass[side] = amp::Section<float, 2> {};
+            lowPass[side] = amp::Section<float, 2> {};
+        }
+        highPassDesign = FilterDesign {};
+        lowPassDesign = FilterDesign {};
+        leftFeedback = rightFeedback = 0.0f;
+    }
+
+    static void setupEarly (EarlyLine& e, double fs, double seconds, const double* times) noexcept
+    {
+        e.write = 0;
+        e.length = std::max (1, lineLength (fs * seconds));
+        for (int k = 0; k < 6; ++k)
+            e.q[k] = static_cast<int> (fs * times[k]) % e.length;
+    }
+
+    void setGeometry (double fs) noexcept
+    {
+        const double s = settings[size].current;
+        tankDelay[0].setTaps (fs, 0.15, s, 0.067, 0.011, 0.121);  // left delay 1
+        tankAllpass[1].setTaps (fs, 0.06, s, 0.006, 0.041, 0.0);  // left allpass 2
+        tankDelay[1].setTaps (fs, 0.12, s, 0.036, 0.089, 0.0);    // left delay 2
+        tankDelay[2].setTaps (fs, 0.14, s, 0.0089, 0.099, 0.0);   // right delay 1
+        tankAllpass[3].setTaps (fs, 0.089, s, 0.031, 0.011, 0.0); // right allpass 2
+        tankDelay[3].setTaps (fs, 0.11, s, 0.067, 0.0041, 0.0);   // right delay 2
+        predelayLength = lineLength (fs * 0.3 * settings[predelayPos].current);
+        if (predelayLength == 0) predelayLength = 1;
+    }
+
+    float predelay (float x) noexcept
+    {
+        float* c = cells[0];
+        c[predelayWrite] = x;
+        ++predelayWrite;
+        predelayRead = predelayWrite - predelayLength;
+        if (predelayRead < 0) predelayRead += kLineSize;
+        if (predelayWrite > kLineSize - 1) predelayWrite = 0;
+        return c[predelayRead];
+    }
+
+    float diffuse (float x) noexcept
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            auto& ap = inputAllpass[k];
+            float* c = cells[1 + k];
+            const float v = c[ap.index] - ap.gain * x;
+            c[ap.index] = x + ap.gain * v;
+            if (++ap.index >= ap.length) ap.index = 0;
+            x = v;
+        }
+        return x;
+    }
+
+    // One tank half: allpass 1, delay 1, allpass 2, delay 2, high-pass, low-pass.
+    float tankHalf (int side, float x) noexcept
+    {
+        const int first = side * 2, second = side * 2 + 1;
+        x = tankAllpass[first].allpass (cells[5 + first], x);
+        x = tankDelay[first].delay (cells[9 + first], x);
+        x = tankAllpass[second].allpass (cells[5 + second], x);
+        x = tankDelay[second].delay (cells[9 + second], x);
+        x = highPass[side].process (x);
+        return lowPass[side].process (x);
+    }
+
+    const TankLine& lineOf (const OutputTap& t) const noexcept
+    {
+        return t.allpass ? tankAllpass[t.line] : tankDelay[t.line];
+    }
+
+    // 0.6 times each tap with its sign, summed in order in double precision.
+    float output (const OutputTap (&taps)[7]) const noexcept
+    {
+        double sum = 0.0;
+        for (const auto& t : taps)
+        {
+            const float* c = cells[(t.allpass ? 5 : 9) + t.line];
+            sum += t.sign * (0.6 * static_cast<double> (c[lineOf (t).r[t.k]]));
+        }
+        return static_cast<float> (sum);
+    }
+};
+
+ReziriZuzezed::ReziriZuzezed()
+    : impl (std::make_unique<Impl>())
+{
+    impl->reset (rate());
+}
+
+ReziriZuzezed::~ReziriZuzezed() = default;
+
+void ReziriZuzezed::prepare (float r, const float*, std::uint8_t m, int w, std::uint8_t f)
+{
+    storePrepareArguments (r, m, w, f);
+}
+
+void ReziriZuzezed::setSampleRate (float r)
+{
+    if (! (r > 0.0f) || ! std::isfinite (r))
+        return;
+    // The network restarts at the audio thread's next block, before it processes anything.
+    impl->resetRequested.store (true, std::memory_order_release);
+    ModuleBase::setSampleRate (r);
+}
+
+void ReziriZuzezed::setParameter (int i, float v)
+{
+    if (i == 0)
+        impl->mix.store (v, std::memory_order_relaxed);
+}
+
+float ReziriZuzezed::getParameter (int i) const
+{
+    return i == 0 ? impl->mix.load (std::memory_order_relaxed) : 0.0f;
+}
+
 void ReziriZuzezed::getParameterName (int i, char* out) const
 {
     static const char* const names[1] = { "Mix" };
     writeNameFromTable (names, i, out);
 }
+
 void ReziriZuzezed::getParameterShortName (int i, char* out) const { getParameterName (i, out); }
+
+ReziriZuzezed::Layout ReziriZuzezed::getLayout() const noexcept
+{
+    const auto& s = *impl;
+    Layout l {};
+    l.predelay = s.predelayLength;
+    for (int k = 0; k < 4; ++k)
+    {
+        l.inputAllpass[k] = s.inputAllpass[k].length;
+        l.tankAllpass[k] = s.tankAllpass[k].t[0];
+        l.tankDelay[k] = s.tankDelay[k].t[0];
+    }
+    l.early[0] = s.early[0].length;
+    l.early[1] = s.early[1].length;
+    for (int k = 0; k < 7; ++k)
+    {
+        l.leftTaps[k] = s.lineOf (kLeftTaps[k]).t[kLeftTaps[k].k];
+        l.rightTaps[k] = s.lineOf (kRightTaps[k]).t[kRightTaps[k].k];
+    }
+    return l;
+}
+
+void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
+{
+    auto& s = *impl;
+    beginBlock();
+    if (s.resetRequested.exchange (false, std::memory_order_acquire))
+        s.reset (rate());
+
+    const float mix = sanitizeKnob (s.mix.load (std::memory_order_relaxed));
+    const float targets[numSettings] = { 0.2f, 0.2f, 0.55f, 0.7f, 0.0f, 0.7f, mix * mix, 1.0f };
+    for (int k = 0; k < numSettings; ++k)
+        s.settings[k].target = targets[k];
+    if (n <= 0)
+        return;
+
+    const std::uint8_t channelMode = mode();
+    auto& set = s.settings;
+
+    // The glides aim at their targets over a tenth of a second; a longer host block is split so
+    // that no glide runs past its target (a decay carried past it would make the tank diverge).
+    for (int start = 0; start < n;)
+    {
+        const float sr = rate();
+        const float span = 0.1f * sr;
+        const int end = std::min (n, start + std::max (1, static_cast<int> (span)));
+        const float r = std::min (1.0f, 1.0f / span); // a single sample never overshoots
+        for (auto& st : set)
+            st.step = (st.target - st.current) * r;
+
+        for (int i = start; i < end; ++i)
+        {
+            const float xL = silenceIfNotFinite (inL[i]), xR = silenceIfNotFinite (inR[i]);
+            for (auto& st : set)
+                st.current += st.step;
+
+            const float fsf = rate();
+            const double fs = fsf;
+            const float d = set[decay].current;
+            const float diffusion1 = std::min (0.75f, std::max (0.25f, d + 0.05f));
+            const float diffusion2 = std::min (0.625f, std::max (0.25f, d + 0.05f));
+            s.tankAllpass[0].gain = s.tankAllpass[2].gain = std::min (1.0f, std::max (0.0f, diffusion1));
+            s.tankAllpass[1].gain = s.tankAllpass[3].gain = std::min (1.0f, std::max (0.0f, diffusion2));
+
+            s.highPassDesign.update (20.0f + (400.0f - 20.0f) * set[highPassPos].current, fsf, 0.8f, true);
+            s.lowPassDesign.update (1000.0f + (10000.0f - 1000.0f) * set[lowPassPos].current, fsf, 0.6f, false);
+            for (int side = 0; side < 2; ++side)
+            {
+                s.highPassDesign.apply (s.highPass[side]);
+                s.lowPassDesign.apply (s.lowPass[side]);
+            }
+            s.setGeometry (fs);
+
+            // Early reflections.
+            const double dl = xL, dr = xR;
+            const float erInL = static_cast<float> (0.5 * dl + 0.3 * dr);
+            const float erInR = static_cast<float> (0.3 * dl + 0.5 * dr);
+            const float erL = static_cast<float> (s.early[0].step (s.cells[13], erInL, kLeftEarlyWeights)
+                                                  + 0.5 * (0.4 * dl + 0.2 * dr));
+            const float erR = static_cast<float> (s.early[1].step (s.cells[14], erInR, kRightEarlyWeights)
+                                                  + 0.5 * (0.2 * dl + 0.4 * dr));
+
+            // Predelay, diffusion and the two cross-coupled tank halves.
+            const float D = s.diffuse (s.predelay (0.5f * (xR + xL)));
+            const float lOut = s.tankHalf (0, D + s.leftFeedback);
+            const float rOut = s.tankHalf (1, D + s.rightFeedback);
+            s.leftFeedback = d * rOut;
+            s.rightFeedback = d * lOut;
+
+            const float yL = s.output (kLeftTaps);
+            const float yR = s.output (kRightTaps);
+
+            const float e = set[earlyShare].current;
+            const float wet = 0.7f * set[wetLevel].current;
+            const float o = set[outputLevel].current;
+            float resultL = (((1.0f - e) * yL + e * erL) * wet + xL) * o;
+            float resultR = (((1.0f - e) * yR + e * erR) * wet + xR) * o;
+
+            // Fades scale the whole output; a completed fade-out always restarts the network.
+            const bool wasFadingOut = fadingOut;
+            fadeStep();
+            if (wasFadingOut && ! fadingOut)
+                s.reset (rate());
+            resultL *= fadeGain;
+            resultR *= fadeGain;
+            if (bypassedNow && ! fadingOut)
+            {
+                resultL = xL;
+                resultR = xR;
+            }
+
+            switch (channelMode)
+            {
+                case 1: outL[i] = xR; outR[i] = resultR; break;
+                case 2: outL[i] = resultL; outR[i] = xL; break;
+                case 3: outL[i] = resultL; outR[i] = resultR; break;
+                default: outL[i] = 0.0f; outR[i] = 0.0f; break;
+            }
+        }
+        start = end;
+    }
+}

@@ -19,6 +19,20 @@ public:
     void getParameterName (int index, char* out) const override;
     void getParameterShortName (int index, char* out) const override;
 
+    // The line lengths and output tap distances in use, for tests: tank lines in the order
+    // left 1, left 2, right 1, right 2; the taps in the order the outputs sum them.
+    struct Layout
+    {
+        int predelay;
+        int inputAllpass[4];
+        int tankAllpass[4];
+        int tankDelay[4];
+        int early[2];
+        int leftTaps[7];
+        int rightTaps[7];
+    };
+    Layout getLayout() const noexcept;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;

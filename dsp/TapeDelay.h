@@ -19,6 +19,9 @@ public:
     void getParameterName (int index, char* out) const override;
     void getParameterShortName (int index, char* out) const override;
 
+    // Ring length of the lines in samples (both the same), for tests.
+    int getRingLength() const noexcept;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;

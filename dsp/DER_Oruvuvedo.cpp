@@ -1,0 +1,94 @@
+#include "DER_Oruvuvedo.h"
+#include "TaperTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int kMaxSegmentCount = 499999999;
+}
+
+float DER_Oruvuvedo::thresholdFor (float knob) noexcept
+{
+    return taper::lookup (taper::halfSeventh, knob) + 0.6f;
+}
+
+float DER_Oruvuvedo::curve (float s) noexcept
+{
+    return (s * 8.3420004e-5f) / (std::fabs (s * 0.0001f) + 0.2756f);
+}
+
+void DER_Oruvuvedo::prepare (float r, const float* init, std::uint8_t m, int word, std::uint8_t flags)
+{
+    if (! storePrepareArguments (r, m, word, flags))
+        return;
+    if (init != nullptr)
+        thresholdTarget = thresholdFor (init[0]);
+    redesign();
+}
+
+void DER_Oruvuvedo::redesign() noexcept
+{
+    shaper.designFirFilter (15000.0f, rate());
+}
+
+void DER_Oruvuvedo::blockStart() noexcept
+{
+    thresholdTarget = thresholdFor (knob (0));
+}
+
+float DER_Oruvuvedo::processSample (float x) noexcept
+{
+    // The threshold glides to its target at the smoothing step.
+    const float now = thresholdCurrent, target = thresholdTarget;
+    if (target > now) thresholdCurrent = std::min (target, now + 0.0001f);
+    else if (target < now) thresholdCurrent = std::max (target, now - 0.0001f);
+
+    // Detector level: 3.8 plus the magnitude of the shaped, filtered input.
+    const float u = x * -4313.7f;
+    const float d = shaper.process (u, curve);
+    const float w = d + 4.5f;
+    const float v = w > 4.5f ? (w - 0.8f) + 0.1f : (9.0f - (w + 0.8f)) + 0.1f;
+
+    // A change of direction restarts the segment clock from the current envelope.
+    const float L = lastDetectorLevel, P = previousEnvelope, E = envelope;
+    if ((L > P && E > v) || (v > E && P > L))
+        segmentActive = false;
+    if (v != E)
+        lastDetectorLevel = v;
+
+    if (E != v)
+    {
+        if (! segmentActive)
+        {
+            segmentCounter = 0;
+            segmentStart = E;
+            segmentActive = true;
+        }
+        const int N = segmentCounter;
+        previousEnvelope = E;
+        if (E > v)
+            envelope = static_cast<float> (static_cast<double> (segmentStart)
+                                           * std::exp (-static_cast<double> (N) * 2.73100375e-6));
+        else
+            envelope = (1.0f - std::exp (-static_cast<float> (N) * 2.0246249e-5f)) * (5.0f - segmentStart) + segmentStart;
+        segmentCounter = std::min (N + 1, kMaxSegmentCount);
+    }
+    else
+    {
+        segmentActive = true;
+    }
+
+    // Steep expander below the threshold.
+    const float T = thresholdCurrent;
+    const float Ee = envelope;
+    const float Ep = Ee - ((4.5f - Ee) * 100.0f) / 27.0f;
+    const float m = (Ep - T >= 0.9f) ? T : Ep - 0.9f;
+    const float l = m * 0.6666667f + 1.5f;
+    const float z = (((((l - T) + (l - T)) + l) + 0.6f) - 4.5f) / 0.121999994f;
+    const float g = std::min (1.0f, std::pow (10.0f, z));
+    float r = g * x;
+    r = std::max (-0.95f, std::min (0.95f, r));
+    return r;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "FixedEffect.h"
+#include "Waveshaper.h"
+
+// The noise gate: a level envelope that follows an oversampled, soft-saturated detector and a
+// steep downward expander below the threshold; every gated sample is limited to +-0.95.
+class DER_Oruvuvedo final : public FixedEffect<DER_Oruvuvedo, 6>
+{
+public:
+    static constexpr const char* kNames[6] = { "Threshold", "Null", "Null", "Null", "Null", "Null" };
+
+    void prepare (float rate, const float* init, std::uint8_t mode, int word, std::uint8_t flags) override;
+
+    // The threshold law: taper entry plus 0.6, so 0.6 to 1.6.
+    static float thresholdFor (float knob) noexcept;
+    // The detector's curve at one oversampled point.
+    static float curve (float s) noexcept;
+
+    // Audio-side state, for tests.
+    float getThreshold() const noexcept { return thresholdCurrent; }
+    float getEnvelope() const noexcept { return envelope; }
+    int getSegmentCounter() const noexcept { return segmentCounter; }
+
+    void blockStart() noexcept;
+    float processSample (float x) noexcept;
+    void redesign() noexcept;
+
+private:
+    float thresholdCurrent = 0.0f;
+    float thresholdTarget = 0.0f;
+    float segmentStart = 3.8f;
+    float envelope = 3.8f;
+    float previousEnvelope = 3.8f;
+    bool segmentActive = false;
+    float lastDetectorLevel = 3.8f;
+    int segmentCounter = 0;
+    Waveshaper shaper;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "InputGuard.h"
+#include "ModuleBase.h"
+
+#include <atomic>
+
+// A one-channel module whose knobs are stored floats and whose stereo output follows the shared
+// rule: the processed side (right in channel mode 1, else left) takes the result, the fade step
+// follows, then the other side takes the processed side times the fade gain. Derived supplies
+// kNames, blockStart() (once per block, after the fade request is taken), processSample(x)
+// and redesign() (when a finished fade-out adopted a new rate).
+template <class Derived, int NumParameters>
+class FixedEffect : public ModuleBase
+{
+public:
+    static constexpr int kNumParameters = NumParameters;
+
+    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override
+    {
+        beginBlock();
+        derived().blockStart();
+        const bool right = mode() == 1;
+        const float* in = right ? inR : inL;
+        float* processed = right ? outR : outL;
+        float* other = right ? outL : outR;
+        for (int i = 0; i < n; ++i)
+        {
+            if (isPassThrough())
+            {
+                outL[i] = inL[i];
+                outR[i] = inR[i];
+                continue;
+            }
+            processed[i] = derived().processSample (silenceIfNotFinite (in[i]));
+            if (fadeStep())
+                derived().redesign();
+            other[i] = processed[i] * fadeGain;
+        }
+    }
+
+    void setParameter (int index, float value) override
+    {
+        if (static_cast<unsigned> (index) < static_cast<unsigned> (NumParameters))
+            knobValues[index].store (value, std::memory_order_relaxed);
+    }
+
+    float getParameter (int index) const override
+    {
+        if (static_cast<unsigned> (index) >= static_cast<unsigned> (NumParameters))
+            return 0.0f;
+        return knobValues[index].load (std::memory_order_relaxed);
+    }
+
+    int getNumParameters() const override { return NumParameters; }
+    void getParameterName (int index, char* out) const override { writeNameFromTable (Derived::kNames, index, out); }
+    void getParameterShortName (int index, char* out) const override { writeNameFromTable (Derived::kNames, index, out); }
+
+protected:
+    float knob (int index) const noexcept { return knobValues[index].load (std::memory_order_relaxed); }
+
+private:
+    Derived& derived() noexcept { return static_cast<Derived&> (*this); }
+
+    std::atomic<float> knobValues[NumParameters] {};
+};
