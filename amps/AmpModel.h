@@ -80,6 +80,23 @@ struct Section
     }
 };
 
+// A fourth-order double-precision section run by iirStep4 (its b1-first sum order).
+struct Step4Section
+{
+    double b[5] {}, a[5] {}, x[5] {}, y[5] {};
+
+    double process (double in) noexcept
+    {
+        x[0] = in;
+        iirStep4 (b, a, x, y);
+        return y[0];
+    }
+};
+
+// The knob names most amplifiers have, in parameter order.
+inline constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
+                                                  "Bass", "Middle", "Treble" };
+
 // Bilinear transform without prewarping of an analog section of order N (1 to 5):
 // H(s) = (beta0 + beta1 s + ... + betaN s^N) / (alpha0 + ... + alphaN s^N), c = 2 fs.
 // Numerator and denominator go through the same rule; each B_k sums beta_j c^j times the

@@ -22,7 +22,7 @@ public:
     float presenceTarget = 0.0f;
     amp::Smoothed master, preamp, bass, treble;
 
-    amp::custom::Step4Section inputSection;
+    amp::Step4Section inputSection;
     amp::Section<double, 3> toneStack;
     amp::Section<float, 2> presence;
 };

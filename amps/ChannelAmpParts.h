@@ -67,21 +67,8 @@ void designMixedPresence (float p, float fs, Section<float, 2>& s) noexcept;
 void designDoublePresence (float p, float fs, Section<float, 2>& s) noexcept;
 
 // The six knobs most channel models have, in parameter order.
-inline constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                  "Bass", "Middle", "Treble" };
 
 // A fourth-order double-precision section run by iirStep4.
-struct Step4Section
-{
-    double b[5] {}, a[5] {}, x[5] {}, y[5] {};
-
-    double process (double in) noexcept
-    {
-        x[0] = in;
-        iirStep4 (b, a, x, y);
-        return y[0];
-    }
-};
 
 // A term c·l^i·m^j·t^k of a tone-stack polynomial, multiplied out left to right.
 struct PotTerm

@@ -11,8 +11,7 @@
 namespace amp::custom
 {
 // The usual six knobs of a single-channel head, in their usual order.
-inline constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                  "Bass", "Middle", "Treble" };
+using amp::kSixKnobNames;
 
 //==============================================================================
 // Knob laws. Powers in single precision, products and sums in double, stored in single.
@@ -111,17 +110,7 @@ void designSecondOrder (const SecondOrderConstants& k, const FsPowers& f, Sectio
 }
 
 // A fourth-order double-precision section run by iirStep4.
-struct Step4Section
-{
-    double b[5] {}, a[5] {}, x[5] {}, y[5] {};
-
-    double process (double in) noexcept
-    {
-        x[0] = in;
-        iirStep4 (b, a, x, y);
-        return y[0];
-    }
-};
+using amp::Step4Section;
 
 //==============================================================================
 // The presence stage of a feedback network around the power stage: it blocks DC, inverts, and its
