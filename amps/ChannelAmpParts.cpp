@@ -41,17 +41,7 @@ void designFirstOrder (const FirstOrderConstants& c, float fs, Section<float, 1>
 
 void designMixedPresence (float p, float fs, Section<float, 2>& s) noexcept
 {
-    const double f = fs;
-    const double f2 = static_cast<double> (fs * fs);
-    const double pf2 = static_cast<double> (fs * fs * p);
-    const double pf = static_cast<double> (fs * p);
-    const double b[3] = { f + 0.00576 * f2 - 0.00558 * pf2,
-                          0.01116 * pf2 - 0.01152 * f2,
-                          0.00576 * f2 - 0.00558 * pf2 - f };
-    const double a[3] = { 0.00558 * pf2 - 1.16 * f - 0.00564 * f2 + 0.155 * pf - 27.77777778,
-                          0.01128 * f2 - 0.01116 * pf2 - 55.55555556,
-                          1.16 * f + 0.00558 * pf2 - 0.00564 * f2 - 0.155 * pf - 27.77777778 };
-    s.setCoefficients (b, a);
+    designFeedbackPresence (kStandardFeedbackPresence, p, fs, PresenceB0::fsSquaredFirst, s);
 }
 
 void designDoublePresence (float presence, float fs, Section<float, 2>& s) noexcept

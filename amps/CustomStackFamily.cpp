@@ -23,25 +23,6 @@ FsPowers FsPowers::squaresInSingle (float fs) noexcept
                static_cast<double> (f4) } };
 }
 
-void designFeedbackPresence (const FeedbackPresence& k, float P, float fs, PresenceB0 order,
-                             Section<float, 2>& s) noexcept
-{
-    const float fs2f = fs * fs;
-    const double f = fs;
-    const double fs2 = fs2f;
-    const double fs2P = static_cast<double> (fs2f * P);
-    const double fsP = static_cast<double> (fs * P);
-
-    double b[3], a[3];
-    b[0] = order == PresenceB0::fsSquaredFirst ? f + k.n2 * fs2 - k.np * fs2P
-                                               : f - k.np * fs2P + k.n2 * fs2;
-    b[1] = k.npx2 * fs2P - k.n2x2 * fs2;
-    b[2] = k.n2 * fs2 - k.np * fs2P - f;
-    a[0] = k.np * fs2P - k.d1 * f - k.d2 * fs2 + k.dp * fsP - k.d0;
-    a[1] = k.d2x2 * fs2 - k.npx2 * fs2P - k.d0x2;
-    a[2] = k.d1 * f + k.np * fs2P - k.d2 * fs2 - k.dp * fsP - k.d0;
-    s.setCoefficients (b, a);
-}
 
 namespace
 {

@@ -112,23 +112,10 @@ void designSecondOrder (const SecondOrderConstants& k, const FsPowers& f, Sectio
 // A fourth-order double-precision section run by iirStep4.
 using amp::Step4Section;
 
-//==============================================================================
-// The presence stage of a feedback network around the power stage: it blocks DC, inverts, and its
-// high-frequency gain grows with P. fs^2, fs^2 P and fs P are single-precision products, the sums
-// double, the coefficients single. Doubled constants are held as stored.
-struct FeedbackPresence
-{
-    double n2, np, n2x2, npx2, d1, d2, dp, d2x2, d0, d0x2;
-};
-
-inline constexpr FeedbackPresence kStandardFeedbackPresence { 0.00576, 0.00558, 0.01152, 0.01116, 1.16,
-                                                              0.00564, 0.155, 0.01128, 27.77777778, 55.55555556 };
-
-// Where the P term of b0 is summed: fs + n2 fs^2 - np P fs^2, or fs - np P fs^2 + n2 fs^2.
-enum class PresenceB0 { fsSquaredFirst, presenceFirst };
-
-void designFeedbackPresence (const FeedbackPresence& k, float P, float fs, PresenceB0 order,
-                             Section<float, 2>& s) noexcept;
+using amp::FeedbackPresence;
+using amp::kStandardFeedbackPresence;
+using amp::PresenceB0;
+using amp::designFeedbackPresence;
 
 //==============================================================================
 // A tone stack folded into a table: every term is a constant times a monomial l^i m^j t^k in the

@@ -32,14 +32,7 @@ void designToneStackFlipped (Section<double, 3>& s, const ToneStackComponents& c
 
 void designFeedbackPresence (Section<float, 2>& s, float fs, float P, bool cutBeforeBoost) noexcept
 {
-    const KnobProducts k (fs, P);
-    const double f = k.f, f2 = k.f2, f2P = k.f2k, fP = k.fk;
-    const double b[3] = { cutBeforeBoost ? f - 0.00558 * f2P + 0.00576 * f2 : f + 0.00576 * f2 - 0.00558 * f2P,
-                          0.01116 * f2P - 0.01152 * f2,
-                          0.00576 * f2 - 0.00558 * f2P - f };
-    const double a[3] = { 0.00558 * f2P - 1.16 * f - 0.00564 * f2 + 0.155 * fP - 27.77777778,
-                          0.01128 * f2 - 0.01116 * f2P - 55.55555556,
-                          1.16 * f + 0.00558 * f2P - 0.00564 * f2 - 0.155 * fP - 27.77777778 };
-    s.setCoefficients (b, a);
+    amp::designFeedbackPresence (kStandardFeedbackPresence, P, fs,
+                                 cutBeforeBoost ? PresenceB0::presenceFirst : PresenceB0::fsSquaredFirst, s);
 }
 } // namespace amp::passive
