@@ -119,31 +119,29 @@ struct BiquadState
     }
 };
 
-// Keeps a design frequency where the float biquad stays stable: below Nyquist, and not so low
-// that its poles round onto the unit circle.
-float safeCutoff (float hz, float rate) noexcept
+// Design frequencies are kept below Nyquist and far enough above 0 that the float poles do
+// not round onto the unit circle (that begins near 6e-5 x rate); a design that still fails the
+// stability test keeps the previous coefficients.
+bool design (Biquad& out, const std::array<float, 6>& coefficients) noexcept
 {
-    return juce::jlimit (rate * 0.001f, rate * 0.49f, hz);
+    Biquad c;
+    c.set (coefficients);
+    if (! c.isStable())
+        return false;
+    out = c;
+    return true;
 }
 
 bool designLowPass (Biquad& out, float rate, float hz) noexcept
 {
-    Biquad c;
-    c.set (juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (rate, safeCutoff (hz, rate), kFilterQ));
-    if (! c.isStable())
-        return false;
-    out = c;
-    return true;
+    const float f = juce::jlimit (rate * 0.001f, rate * 0.49f, hz);
+    return design (out, juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (rate, f, kFilterQ));
 }
 
 bool designHighPass (Biquad& out, float rate, float hz) noexcept
 {
-    Biquad c;
-    c.set (juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (rate, juce::jlimit (rate * 0.00005f, rate * 0.49f, hz), kFilterQ));
-    if (! c.isStable())
-        return false;
-    out = c;
-    return true;
+    const float f = juce::jlimit (rate * 0.0001f, rate * 0.49f, hz);
+    return design (out, juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (rate, f, kFilterQ));
 }
 
 // Linear gain ramp with the behaviour of the framework's linear smoothed value. Lives on the

@@ -198,6 +198,41 @@ TEST (IRLoaderProcessor, LevelLawAndRampLength)
     EXPECT_GT (testsig::peak (loud), 1.0f);
 }
 
+TEST (IRLoaderProcessor, FiltersMatchTheFrameworkDesignsAndGlideToTheirTargets)
+{
+    IRLoaderProcessor p (nullptr);
+    p.setParameter (2, 0.0f);
+    prepareLoader (p, 48000.0, 256);
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    juce::dsp::IIR::Filter<float> lowPass (Coefficients::makeLowPass (48000.0, 20000.0f, 0.70710677f));
+    juce::dsp::IIR::Filter<float> highPass (Coefficients::makeHighPass (48000.0, 20.0f, 0.70710677f));
+
+    auto run = [&p] (const std::vector<float>& in)
+    {
+        juce::AudioBuffer<float> b (1, (int) in.size());
+        b.copyFrom (0, 0, in.data(), (int) in.size());
+        juce::dsp::AudioBlock<float> block (b);
+        p.processFilters (juce::dsp::ProcessContextReplacing<float> (block));
+        return std::vector<float> (b.getReadPointer (0), b.getReadPointer (0) + b.getNumSamples());
+    };
+    const auto noise = testsig::noise (2000, 1.0f, 4);
+    const auto out = run (noise);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        ASSERT_EQ (out[i], highPass.processSample (lowPass.processSample (noise[i]))) << i;
+
+    // Low-pass 20000 -> 1000 Hz at 1.9 Hz a sample takes 10000 samples; high-pass 20 -> 1000 Hz
+    // at 0.1 Hz a sample takes 9800.
+    p.setParameter (0, 1000.0f);
+    p.setParameter (1, 1000.0f);
+    run (std::vector<float> (10000, 0.0f));
+    const auto high = run (testsig::sine (4800, 48000.0, 12000.0, 1.0f));
+    const auto low = run (testsig::sine (4800, 48000.0, 60.0, 1.0f));
+    const auto middle = run (testsig::sine (4800, 48000.0, 1000.0, 1.0f));
+    EXPECT_LT (testsig::rms (high, 2400), 0.01);
+    EXPECT_LT (testsig::rms (low, 2400), 0.01);
+    EXPECT_NEAR (testsig::rms (middle, 2400), 0.5 / std::sqrt (2.0), 0.02);   // -3 dB twice
+}
+
 TEST (IRLoaderProcessor, FiltersStayStableForAnyCutoffRateAndBlockSize)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
