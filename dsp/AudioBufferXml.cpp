@@ -64,7 +64,8 @@ std::unique_ptr<juce::XmlElement> audioBufferToXml (const juce::AudioBuffer<floa
     std::vector<std::uint32_t> words ((std::size_t) n);
     for (int c = 0; c < buffer.getNumChannels(); ++c)
     {
-        std::memcpy (words.data(), buffer.getReadPointer (c), words.size() * sizeof (float));
+        if (n > 0)
+            std::memcpy (words.data(), buffer.getReadPointer (c), words.size() * sizeof (float));
         for (auto& w : words)
             w = juce::ByteOrder::swapIfBigEndian (w);
 

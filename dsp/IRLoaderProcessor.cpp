@@ -289,7 +289,11 @@ void IRLoaderProcessor::updateSampleRate (float sampleRate, int newBlockSize)
 {
     auto& d = *impl;
     d.blockSize = std::max (0, newBlockSize);
+    // A rate that is no rate (NaN, infinite, not above 1) counts as none, so the next real one
+    // is seen as a change.
     const bool rateUsable = std::isfinite (sampleRate) && sampleRate > 1.0f;
+    if (! rateUsable)
+        sampleRate = 0.0f;
 
     if (std::abs (sampleRate - d.currentSampleRate) >= (float) kSameRate && d.loadedImpulseResponse != nullptr
         && d.loadedImpulseResponse->getNumSamples() > 0)

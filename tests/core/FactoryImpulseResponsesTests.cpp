@@ -12,9 +12,10 @@ namespace
 juce::MemoryBlock makeArchive()
 {
     juce::ZipFile::Builder builder;
-    builder.addEntry (new juce::MemoryInputStream (nullptr, 0, false), 0, "Impulse Responses/", juce::Time());
-    builder.addEntry (new juce::MemoryInputStream ("first response", 14, false), 9, "Impulse Responses/A 4x12.wav", juce::Time());
-    builder.addEntry (new juce::MemoryInputStream ("second", 6, false), 9, "Impulse Responses/B 2x12.wav", juce::Time());
+    const auto now = juce::Time::getCurrentTime();
+    builder.addEntry (new juce::MemoryInputStream (nullptr, 0, false), 0, "Impulse Responses/", now);
+    builder.addEntry (new juce::MemoryInputStream ("first response", 14, false), 9, "Impulse Responses/A 4x12.wav", now);
+    builder.addEntry (new juce::MemoryInputStream ("second", 6, false), 9, "Impulse Responses/B 2x12.wav", now);
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);
     return out.getMemoryBlock();

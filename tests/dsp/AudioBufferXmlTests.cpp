@@ -14,7 +14,7 @@ namespace
 juce::AudioBuffer<float> bufferOf (const std::vector<std::vector<float>>& channels)
 {
     juce::AudioBuffer<float> b ((int) channels.size(), channels.empty() ? 0 : (int) channels[0].size());
-    for (int c = 0; c < b.getNumChannels(); ++c)
+    for (int c = 0; c < b.getNumChannels() && b.getNumSamples() > 0; ++c)
         std::memcpy (b.getWritePointer (c), channels[(std::size_t) c].data(), channels[(std::size_t) c].size() * sizeof (float));
     return b;
 }

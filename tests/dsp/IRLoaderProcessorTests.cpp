@@ -155,6 +155,13 @@ TEST (IRLoaderProcessor, ResponseFollowsTheRunningRate)
     EXPECT_EQ (p.getLoadedImpulseResponse()->getNumSamples(), 1440);
     EXPECT_EQ (p.getIRSampleRate(), 48000);
     EXPECT_EQ (r, l);
+
+    // A host rate that is no rate silences the stage; the next real rate brings it back.
+    p.updateSampleRate (std::numeric_limits<float>::quiet_NaN(), 256);
+    EXPECT_EQ (testsig::peak (impulseResponseOf (p, 2000).first), 0.0f);
+    prepareLoader (p, 48000.0, 256);
+    const auto back = impulseResponseOf (p, 2000).first;
+    EXPECT_EQ (std::max_element (back.begin(), back.end()) - back.begin(), 100);
 }
 
 TEST (IRLoaderProcessor, LevelLawAndRampLength)
