@@ -278,7 +278,7 @@ void IRLoaderProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     for (auto* s : { impl->lowPassState, impl->highPassState })
         std::fill (s, s + kMaxFilterChannels, BiquadState {});
-    const double rate = spec.sampleRate > 0.0 && std::isfinite (spec.sampleRate) ? spec.sampleRate : 0.0;
+    const double rate = spec.sampleRate > 0.0 && std::isfinite (spec.sampleRate) ? std::min (spec.sampleRate, kMaxResponseRate) : 0.0;
     impl->ramp.rampSamples = (int) std::floor (0.1 * rate);
     const float t = impl->rampTarget.load (std::memory_order_relaxed);
     impl->ramp.current = impl->ramp.target = t;
