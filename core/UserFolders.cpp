@@ -2,11 +2,16 @@
 
 juce::String getUserDataFolder()
 {
-    const auto docs = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-    return docs.getChildFile ("Zorvek").getChildFile ("QuarvoAmp").getFullPathName() + "/";
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    if (documents.getFullPathName().isEmpty())
+        return {};
+    return documents.getChildFile ("Zorvek").getChildFile ("QuarvoAmp").getFullPathName() + juce::File::getSeparatorString();
 }
 
 juce::String getImpulseResponsesFolder()
 {
-    return getUserDataFolder() + "Impulse Responses/";
+    const auto userData = getUserDataFolder();
+    if (userData.isEmpty())
+        return {};
+    return juce::File (userData).getChildFile ("Impulse Responses").getFullPathName() + juce::File::getSeparatorString();
 }

@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-// The user data folder: <documents>/Zorvek/QuarvoAmp/ (a path ending in "/"); not created here.
+// Where this user's data lives: "<documents>/Zorvek/QuarvoAmp/" (a path ending in the
+// separator), or an empty string when the documents folder is unknown. Nothing is created.
 juce::String getUserDataFolder();
-// <user data folder>/Impulse Responses/ (ending in "/"); not created here.
+// The folder of the user's impulse responses inside the user data folder (ending in the
+// separator), or an empty string when the user data folder is unknown. Nothing is created.
 juce::String getImpulseResponsesFolder();

@@ -1,14 +1,126 @@
-// Placeholder until the buffer XML form and resampling land.
+// The "AudioBufferData" form: raw little-endian floats per channel as RFC 4648 Base64 text.
 #include "AudioBufferXml.h"
 
-std::unique_ptr<juce::XmlElement> audioBufferToXml (const juce::AudioBuffer<float>&)
+#include <cstring>
+#include <vector>
+
+namespace
 {
-    return std::make_unique<juce::XmlElement> ("AudioBufferData");
+// What a stored buffer may hold: far beyond any impulse response, far below exhausting memory.
+constexpr std::int64_t kMaxXmlSamples = 1 << 22;
+constexpr int kMaxXmlChannels = 64;
+constexpr std::int64_t kMaxXmlTotalSamples = 1 << 24;
+
+// Leading decimal integer of a text (0 when there is none); -1 when it is negative or beyond
+// limit, so a hostile value never wraps around.
+std::int64_t parseCount (const juce::String& text, std::int64_t limit)
+{
+    auto t = text.trimStart();
+    bool negative = false;
+    if (t.startsWithChar ('-') || t.startsWithChar ('+'))
+    {
+        negative = t[0] == '-';
+        t = t.substring (1);
+    }
+    std::int64_t value = 0;
+    for (auto p = t.getCharPointer(); juce::CharacterFunctions::isDigit (*p); ++p)
+    {
+        value = value * 10 + (*p - '0');
+        if (value > limit)
+            return -1;
+    }
+    return negative && value != 0 ? -1 : value;
 }
 
-std::unique_ptr<juce::AudioBuffer<float>> audioBufferFromXml (const juce::XmlElement&) { return nullptr; }
-
-std::unique_ptr<juce::AudioBuffer<float>> resampleAudioBuffer (const juce::AudioBuffer<float>& b, float, float)
+// Strict RFC 4648 text: whole quartets of the standard alphabet, "=" only as final padding.
+bool isCanonicalBase64 (const juce::String& text)
 {
-    return std::make_unique<juce::AudioBuffer<float>> (b);
+    const int length = text.length();
+    if (length % 4 != 0)
+        return false;
+    int padding = 0;
+    for (int i = 0; i < length; ++i)
+    {
+        const auto c = text[i];
+        if (c == '=')
+        {
+            ++padding;
+            continue;
+        }
+        const bool inAlphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+        if (! inAlphabet || padding > 0)
+            return false;
+    }
+    return padding <= 2;
+}
+}
+
+std::unique_ptr<juce::XmlElement> audioBufferToXml (const juce::AudioBuffer<float>& buffer)
+{
+    const int n = buffer.getNumSamples();
+    auto element = std::make_unique<juce::XmlElement> ("AudioBufferData");
+    element->setAttribute ("NumSamples", n);
+
+    std::vector<std::uint32_t> words ((std::size_t) n);
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        if (n > 0)
+            std::memcpy (words.data(), buffer.getReadPointer (c), words.size() * sizeof (float));
+        for (auto& w : words)
+            w = juce::ByteOrder::swapIfBigEndian (w);
+
+        auto* channel = new juce::XmlElement ("Channel");
+        channel->setAttribute ("Index", c);
+        channel->setAttribute ("Data", juce::Base64::toBase64 (words.data(), words.size() * sizeof (float)));
+        element->prependChildElement (channel);
+    }
+    return element;
+}
+
+std::unique_ptr<juce::AudioBuffer<float>> audioBufferFromXml (const juce::XmlElement& element)
+{
+    if (! element.getTagName().equalsIgnoreCase ("AudioBufferData"))
+        return nullptr;
+
+    const auto n = parseCount (element.getStringAttribute ("NumSamples"), kMaxXmlSamples);
+    const int channels = element.getNumChildElements();
+    if (n < 0 || channels > kMaxXmlChannels || n * channels > kMaxXmlTotalSamples)
+        return nullptr;
+
+    auto buffer = std::make_unique<juce::AudioBuffer<float>> (channels, (int) n);
+    buffer->clear();
+    if (channels == 0)
+        return buffer;
+
+    // Every channel must be named exactly once and carry exactly its samples: anything else is
+    // a damaged document, and a half-filled response would play as something else.
+    const auto bytes = (std::size_t) n * sizeof (float);
+    const auto maxTextLength = (int) (4 * ((bytes + 2) / 3));
+    std::vector<bool> seen ((std::size_t) channels, false);
+    juce::MemoryOutputStream decoded;
+    for (auto* child : element.getChildIterator())
+    {
+        const auto index = parseCount (child->getStringAttribute ("Index"), kMaxXmlChannels);
+        if (index < 0 || index >= channels || seen[(std::size_t) index])
+            return nullptr;
+        seen[(std::size_t) index] = true;
+
+        const auto text = child->getStringAttribute ("Data");
+        if (text.length() > maxTextLength || ! isCanonicalBase64 (text))
+            return nullptr;
+        decoded.reset();
+        if (! juce::Base64::convertFromBase64 (decoded, text) || decoded.getDataSize() != bytes)
+            return nullptr;
+
+        auto* dest = buffer->getWritePointer ((int) index);
+        const auto* src = static_cast<const std::uint8_t*> (decoded.getData());
+        for (std::int64_t i = 0; i < n; ++i)
+        {
+            std::uint32_t word;
+            std::memcpy (&word, src + i * 4, 4);
+            word = juce::ByteOrder::swapIfBigEndian (word);
+            std::memcpy (dest + i, &word, 4);
+        }
+    }
+    return buffer;
 }

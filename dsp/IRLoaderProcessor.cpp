@@ -1,31 +1,432 @@
-// Placeholder until the user impulse-response module lands: silent convolution, no filters.
 #include "IRLoaderProcessor.h"
+
+#include "AudioBufferXml.h"
+#include "FFTConvolver.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <new>
+
+namespace
+{
+// Responses are a few seconds at most; these bounds keep a hostile file or preset from
+// exhausting memory while leaving room for very long rooms at 192 kHz.
+constexpr std::int64_t kMaxResponseLength = 1 << 22;
+constexpr std::int64_t kMaxResponseTotal = 1 << 24;
+constexpr double kMinResponseRate = 1000.0;
+constexpr double kMaxResponseRate = 768000.0;
+constexpr int kMaxFilterChannels = 8;
+constexpr float kFilterQ = 0.70710677f;
+constexpr float kLowPassStep = 1.9f;
+constexpr float kHighPassStep = 0.099999994f;
+constexpr float kMaxLevelDb = 40.0f;
+constexpr double kSameRate = 2.220446049250313e-16; // 2^-52
+
+bool isUsableRate (double rate) { return std::isfinite (rate) && rate >= kMinResponseRate && rate <= kMaxResponseRate; }
+
+bool isUsableShape (std::int64_t channels, std::int64_t length)
+{
+    return channels >= 1 && length >= 1 && length <= kMaxResponseLength && channels * length <= kMaxResponseTotal;
+}
+
+// Single-precision absolute sum in sample order.
+float absoluteSum (const float* x, int n) noexcept
+{
+    float s = 0.0f;
+    for (int i = 0; i < n; ++i)
+        s += std::abs (x[i]);
+    return s;
+}
+
+// Scales a response so its (louder) channel's absolute sum is 20. False when that sum is 0 or
+// not finite: such a response would divide by zero or blow up.
+bool normalise (juce::AudioBuffer<float>& r)
+{
+    const int n = r.getNumSamples();
+    if (r.getNumChannels() == 2)
+    {
+        const float sa = absoluteSum (r.getReadPointer (0), n);
+        const float sb = absoluteSum (r.getReadPointer (1), n);
+        const float loudest = std::max (sa, sb);
+        if (! (loudest > 0.0f) || ! std::isfinite (loudest))
+            return false;
+        const float g = std::abs (20.0f / loudest);
+        juce::FloatVectorOperations::multiply (r.getWritePointer (0), g, n);
+        juce::FloatVectorOperations::multiply (r.getWritePointer (1), g, n);
+        return true;
+    }
+    const float s = absoluteSum (r.getReadPointer (0), n);
+    if (! (s > 0.0f) || ! std::isfinite (s))
+        return false;
+    juce::FloatVectorOperations::multiply (r.getWritePointer (0), 20.0f / std::abs (s), n);
+    return true;
+}
+
+struct ConvolverPair
+{
+    FFTConvolver left, right;
+};
+
+// Normalises the converted response and partitions it. With no block size yet the pair stays
+// empty (silent) until one arrives; that is not a failure.
+bool buildConvolvers (juce::AudioBuffer<float>& response, int blockSize, ConvolverPair& pair)
+{
+    if (! isUsableShape (response.getNumChannels(), response.getNumSamples()) || ! normalise (response))
+        return false;
+    if (blockSize <= 0)
+        return true;
+    const int n = response.getNumSamples();
+    const int rightChannel = response.getNumChannels() == 2 ? 1 : 0;
+    return pair.left.init (blockSize, response.getReadPointer (0), n)
+        && pair.right.init (blockSize, response.getReadPointer (rightChannel), n);
+}
+
+// Allocation-free biquads with the formulas and transposed direct form II of the framework's
+// IIR filter, so the cut-offs can glide per sample on the audio thread.
+struct Biquad
+{
+    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+
+    bool isStable() const noexcept
+    {
+        return std::isfinite (b0) && std::isfinite (b1) && std::isfinite (b2) && std::abs (a2) < 1.0f
+            && std::abs (a1) < 1.0f + a2;
+    }
+    void set (const std::array<float, 6>& c) noexcept
+    {
+        const float a0inv = 1.0f / c[3];
+        b0 = c[0] * a0inv;
+        b1 = c[1] * a0inv;
+        b2 = c[2] * a0inv;
+        a1 = c[4] * a0inv;
+        a2 = c[5] * a0inv;
+    }
+};
+
+struct BiquadState
+{
+    float s1 = 0, s2 = 0;
+
+    float process (const Biquad& c, float x) noexcept
+    {
+        const float y = (c.b0 * x) + s1;
+        s1 = (c.b1 * x) - (c.a1 * y) + s2;
+        s2 = (c.b2 * x) - (c.a2 * y);
+        return y;
+    }
+};
+
+// Design frequencies are kept below Nyquist and far enough above 0 that the float poles do
+// not round onto the unit circle (that begins near 6e-5 x rate); a design that still fails the
+// stability test keeps the previous coefficients.
+bool design (Biquad& out, const std::array<float, 6>& coefficients) noexcept
+{
+    Biquad c;
+    c.set (coefficients);
+    if (! c.isStable())
+        return false;
+    out = c;
+    return true;
+}
+
+bool designLowPass (Biquad& out, float rate, float hz) noexcept
+{
+    const float f = juce::jlimit (rate * 0.001f, rate * 0.49f, hz);
+    return design (out, juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (rate, f, kFilterQ));
+}
+
+bool designHighPass (Biquad& out, float rate, float hz) noexcept
+{
+    const float f = juce::jlimit (rate * 0.0001f, rate * 0.49f, hz);
+    return design (out, juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (rate, f, kFilterQ));
+}
+
+// Linear gain ramp with the behaviour of the framework's linear smoothed value. Lives on the
+// audio thread only; the message thread posts targets through an atomic.
+struct LevelRamp
+{
+    float current = 0, target = 0, step = 0;
+    int countdown = 0, rampSamples = 0;
+
+    void setTarget (float t) noexcept
+    {
+        if (t == target)
+            return;
+        if (rampSamples <= 0)
+        {
+            current = target = t;
+            countdown = 0;
+            return;
+        }
+        target = t;
+        countdown = rampSamples;
+        step = (target - current) / (float) countdown;
+    }
+    float next() noexcept
+    {
+        if (countdown <= 0)
+            return target;
+        --countdown;
+        current = countdown > 0 ? current + step : target;
+        return current;
+    }
+};
+}
 
 struct IRLoaderProcessor::Impl
 {
+    std::atomic<float> levelGain { 1.0f };
+    int irBitWidth = 24;
+    int irSampleRate = 44100;
+    std::unique_ptr<juce::AudioBuffer<float>> loadedImpulseResponse, impulseResponse;
     IRDataLoadListener* listener = nullptr;
-    bool enabled = false;
-    std::unique_ptr<juce::AudioBuffer<float>> loaded;
-    int rate = 44100, bits = 24;
+    std::atomic<bool> enabled { false };
+    float currentSampleRate = 44100.0f;
+    int blockSize = 0;
+    ConvolverPair convolvers;
+    std::atomic<float> lowPassTargetHz { 20000.0f }, highPassTargetHz { 20.0f };
+
+    // Audio-thread state.
+    float filterRate = 44100.0f;
+    Biquad lowPass, highPass;
+    BiquadState lowPassState[kMaxFilterChannels], highPassState[kMaxFilterChannels];
+    float currentLowPassHz = 20000.0f, currentHighPassHz = 20.0f;
+    LevelRamp ramp;
+    std::atomic<float> rampTarget { 0.0f };   // the level handed to the ramp
+
+    Impl()
+    {
+        designLowPass (lowPass, filterRate, currentLowPassHz);
+        designHighPass (highPass, filterRate, currentHighPassHz);
+    }
+
+    // Converts a validated response to the running rate and swaps it in with fresh convolvers.
+    // Nothing changes when it cannot be used.
+    bool install (std::unique_ptr<juce::AudioBuffer<float>> loaded, double rate, int bitWidth)
+    {
+        try
+        {
+            if (currentSampleRate > 1.0f)
+            {
+                const double expected = std::floor ((double) loaded->getNumSamples() * currentSampleRate / rate);
+                if (expected > (double) kMaxResponseLength)
+                    return false;
+                auto converted = std::abs (rate - (double) currentSampleRate) < kSameRate
+                                     ? std::make_unique<juce::AudioBuffer<float>> (*loaded)
+                                     : resampleAudioBuffer (*loaded, (float) rate, currentSampleRate);
+                ConvolverPair pair;
+                if (! buildConvolvers (*converted, blockSize, pair))
+                    return false;
+                impulseResponse = std::move (converted);
+                convolvers = std::move (pair);
+            }
+            else
+            {
+                // No running rate yet: just check the response can be normalised later.
+                juce::AudioBuffer<float> probe (*loaded);
+                if (! normalise (probe))
+                    return false;
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        irSampleRate = (int) rate;
+        irBitWidth = bitWidth;
+        loadedImpulseResponse = std::move (loaded);
+        return true;
+    }
+
+    void redesignFilters() noexcept
+    {
+        designLowPass (lowPass, filterRate, currentLowPassHz);
+        if (currentHighPassHz > 0.0f)
+            designHighPass (highPass, filterRate, currentHighPassHz);
+    }
 };
 
 IRLoaderProcessor::IRLoaderProcessor (IRDataLoadListener* l) : impl (std::make_unique<Impl>()) { impl->listener = l; }
 IRLoaderProcessor::~IRLoaderProcessor() = default;
-void IRLoaderProcessor::setParameter (int, float) {}
-void IRLoaderProcessor::setEnabled (bool e) { impl->enabled = e; }
-bool IRLoaderProcessor::isEnabled() const noexcept { return impl->enabled; }
-void IRLoaderProcessor::prepare (const juce::dsp::ProcessSpec&) {}
-void IRLoaderProcessor::updateSampleRate (float, int) {}
-bool IRLoaderProcessor::setImpulseResponse (const juce::AudioBuffer<float>& r, float sampleRate, int bitWidth)
+
+void IRLoaderProcessor::setParameter (int index, float value)
 {
-    impl->loaded = std::make_unique<juce::AudioBuffer<float>> (r);
-    impl->rate = static_cast<int> (sampleRate);
-    impl->bits = bitWidth;
+    // NaN is ignored; infinities are held to a range the glide and designers can take.
+    if (std::isnan (value))
+        return;
+    if (index == 0 || index == 1)
+    {
+        auto& target = index == 0 ? impl->lowPassTargetHz : impl->highPassTargetHz;
+        target.store (juce::jlimit (-1.0e6f, 1.0e6f, value), std::memory_order_relaxed);
+    }
+    else if (index == 2)
+    {
+        const float db = std::min (value, kMaxLevelDb);
+        const float linear = db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
+        impl->levelGain.store (linear, std::memory_order_relaxed);
+        impl->rampTarget.store (linear, std::memory_order_relaxed);
+    }
+}
+
+void IRLoaderProcessor::setEnabled (bool e) { impl->enabled.store (e, std::memory_order_relaxed); }
+bool IRLoaderProcessor::isEnabled() const noexcept { return impl->enabled.load (std::memory_order_relaxed); }
+
+void IRLoaderProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    for (auto* s : { impl->lowPassState, impl->highPassState })
+        std::fill (s, s + kMaxFilterChannels, BiquadState {});
+    const double rate = spec.sampleRate > 0.0 && std::isfinite (spec.sampleRate) ? std::min (spec.sampleRate, kMaxResponseRate) : 0.0;
+    impl->ramp.rampSamples = (int) std::floor (0.1 * rate);
+    const float t = impl->rampTarget.load (std::memory_order_relaxed);
+    impl->ramp.current = impl->ramp.target = t;
+    impl->ramp.countdown = 0;
+}
+
+void IRLoaderProcessor::updateSampleRate (float sampleRate, int newBlockSize)
+{
+    auto& d = *impl;
+    d.blockSize = std::max (0, newBlockSize);
+    // A rate that is no rate (NaN, infinite, not above 1) counts as none, so the next real one
+    // is seen as a change.
+    const bool rateUsable = std::isfinite (sampleRate) && sampleRate > 1.0f;
+    if (! rateUsable)
+        sampleRate = 0.0f;
+
+    if (std::abs (sampleRate - d.currentSampleRate) >= (float) kSameRate && d.loadedImpulseResponse != nullptr
+        && d.loadedImpulseResponse->getNumSamples() > 0)
+    {
+        d.impulseResponse.reset();
+        const double expected = std::floor ((double) d.loadedImpulseResponse->getNumSamples() * sampleRate / d.irSampleRate);
+        if (rateUsable && expected <= (double) kMaxResponseLength)
+        {
+            try
+            {
+                d.impulseResponse = resampleAudioBuffer (*d.loadedImpulseResponse, (float) d.irSampleRate, sampleRate);
+            }
+            catch (const std::bad_alloc&) {}
+        }
+    }
+
+    d.convolvers.left.reset();
+    d.convolvers.right.reset();
+    if (d.loadedImpulseResponse != nullptr && d.impulseResponse != nullptr)
+    {
+        ConvolverPair pair;
+        try
+        {
+            if (buildConvolvers (*d.impulseResponse, d.blockSize, pair))
+                d.convolvers = std::move (pair);
+        }
+        catch (const std::bad_alloc&) {}
+    }
+
+    d.currentSampleRate = sampleRate;
+    // The cut-offs stay where they are in hertz at the new rate.
+    d.filterRate = rateUsable ? std::min (sampleRate, (float) kMaxResponseRate) : 44100.0f;
+    d.redesignFilters();
+}
+
+bool IRLoaderProcessor::setImpulseResponse (const juce::AudioBuffer<float>& response, float sampleRate, int bitWidth)
+{
+    if (! isUsableShape (response.getNumChannels(), response.getNumSamples()) || ! isUsableRate (sampleRate))
+        return false;
+    try
+    {
+        return impl->install (std::make_unique<juce::AudioBuffer<float>> (response), sampleRate, bitWidth);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool IRLoaderProcessor::loadImpulseResponseFile (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr || ! isUsableShape (reader->numChannels, reader->lengthInSamples) || ! isUsableRate (reader->sampleRate))
+        return false;
+
+    const int length = (int) reader->lengthInSamples;
+    std::unique_ptr<juce::AudioBuffer<float>> loaded;
+    try
+    {
+        loaded = std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, length);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    loaded->clear();
+    if (! reader->read (loaded.get(), 0, length, 0, true, true))
+        return false;
+
+    const int bits = (int) reader->bitsPerSample;
+    if (! impl->install (std::move (loaded), reader->sampleRate, bits))
+        return false;
+
+    if (impl->listener != nullptr)
+        impl->listener->irDataLoaded (*impl->loadedImpulseResponse, file.getFileName(), (float) impl->irSampleRate, impl->irBitWidth);
     return true;
 }
-bool IRLoaderProcessor::loadImpulseResponseFile (const juce::File&) { return false; }
-void IRLoaderProcessor::convolve (const float*, const float*, float*, float*, int) noexcept {}
-void IRLoaderProcessor::processFilters (const juce::dsp::ProcessContextReplacing<float>&) noexcept {}
-const juce::AudioBuffer<float>* IRLoaderProcessor::getLoadedImpulseResponse() const noexcept { return impl->loaded.get(); }
-int IRLoaderProcessor::getIRSampleRate() const noexcept { return impl->rate; }
-int IRLoaderProcessor::getIRBitWidth() const noexcept { return impl->bits; }
+
+void IRLoaderProcessor::convolve (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
+{
+    if (! impl->enabled.load (std::memory_order_relaxed) || numSamples <= 0)
+        return;
+    impl->convolvers.left.process (inL, outL, numSamples);
+    if (outL != outR && outR != nullptr)
+        impl->convolvers.right.process (inR, outR, numSamples);
+}
+
+void IRLoaderProcessor::processFilters (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    auto& d = *impl;
+    auto& block = context.getOutputBlock();
+    const int numSamples = (int) block.getNumSamples();
+    const int channels = (int) block.getNumChannels();
+    const int filtered = std::min (channels, kMaxFilterChannels);
+    const float lowTarget = d.lowPassTargetHz.load (std::memory_order_relaxed);
+    const float highTarget = d.highPassTargetHz.load (std::memory_order_relaxed);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        if (d.currentLowPassHz != lowTarget)
+        {
+            d.currentLowPassHz = lowTarget > d.currentLowPassHz ? std::min (lowTarget, d.currentLowPassHz + kLowPassStep)
+                                                                : std::max (lowTarget, d.currentLowPassHz - kLowPassStep);
+            designLowPass (d.lowPass, d.filterRate, d.currentLowPassHz);
+        }
+        if (d.currentHighPassHz != highTarget)
+        {
+            d.currentHighPassHz = highTarget > d.currentHighPassHz ? std::min (highTarget, d.currentHighPassHz + kHighPassStep)
+                                                                   : std::max (highTarget, d.currentHighPassHz - kHighPassStep);
+            if (d.currentHighPassHz > 0.0f)
+                designHighPass (d.highPass, d.filterRate, d.currentHighPassHz);
+        }
+        for (int c = 0; c < filtered; ++c)
+        {
+            auto* x = block.getChannelPointer ((size_t) c) + n;
+            float y = d.lowPassState[c].process (d.lowPass, *x);
+            if (d.currentHighPassHz > 0.0f)
+                y = d.highPassState[c].process (d.highPass, y);
+            *x = y;
+        }
+    }
+
+    d.ramp.setTarget (d.rampTarget.load (std::memory_order_relaxed));
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float g = d.ramp.next();
+        for (int c = 0; c < channels; ++c)
+            block.getChannelPointer ((size_t) c)[n] *= g;
+    }
+}
+
+const juce::AudioBuffer<float>* IRLoaderProcessor::getLoadedImpulseResponse() const noexcept { return impl->loadedImpulseResponse.get(); }
+int IRLoaderProcessor::getIRSampleRate() const noexcept { return impl->irSampleRate; }
+int IRLoaderProcessor::getIRBitWidth() const noexcept { return impl->irBitWidth; }

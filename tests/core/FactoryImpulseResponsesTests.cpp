@@ -1,0 +1,100 @@
+// User folders and the factory impulse-response installer, under the test's temporary HOME.
+#include "core/FactoryImpulseResponses.h"
+#include "core/UserFolders.h"
+
+#include <QuarvoData.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A small archive shaped like the factory one: the folder entry, then two files.
+juce::MemoryBlock makeArchive()
+{
+    juce::ZipFile::Builder builder;
+    const auto now = juce::Time::getCurrentTime();
+    builder.addEntry (new juce::MemoryInputStream (nullptr, 0, false), 0, "Impulse Responses/", now);
+    builder.addEntry (new juce::MemoryInputStream ("first response", 14, false), 9, "Impulse Responses/A 4x12.wav", now);
+    builder.addEntry (new juce::MemoryInputStream ("second", 6, false), 9, "Impulse Responses/B 2x12.wav", now);
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
+juce::File freshUserFolder (const juce::String& name)
+{
+    auto dir = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("installs").getChildFile (name);
+    dir.deleteRecursively();
+    dir.createDirectory();
+    return dir;
+}
+}
+
+TEST (UserFolders, LiveUnderTheDocumentsFolderAndEndInASeparator)
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto sep = juce::File::getSeparatorString();
+    EXPECT_EQ (getUserDataFolder(), documents.getChildFile ("Zorvek/QuarvoAmp").getFullPathName() + sep);
+    EXPECT_EQ (getImpulseResponsesFolder(), getUserDataFolder() + "Impulse Responses" + sep);
+    // Under the temporary HOME, never the real user's.
+    EXPECT_TRUE (juce::File (getUserDataFolder()).isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+}
+
+TEST (FactoryImpulseResponses, FirstRunUnpacksTheArchive)
+{
+    const auto archive = makeArchive();
+    const auto target = freshUserFolder ("first-run");
+    EXPECT_TRUE (installFactoryImpulseResponses (archive.getData(), archive.getSize(), target));
+    const auto folder = target.getChildFile ("Impulse Responses");
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (folder.getChildFile ("A 4x12.wav").loadFileAsString(), "first response");
+    EXPECT_EQ (folder.getChildFile ("B 2x12.wav").loadFileAsString(), "second");
+}
+
+TEST (FactoryImpulseResponses, AnExistingFolderIsLeftAlone)
+{
+    const auto archive = makeArchive();
+    const auto target = freshUserFolder ("existing");
+    const auto folder = target.getChildFile ("Impulse Responses");
+    ASSERT_TRUE (folder.createDirectory());
+    EXPECT_FALSE (installFactoryImpulseResponses (archive.getData(), archive.getSize(), target));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST (FactoryImpulseResponses, AFileInThePlaceOfTheFolderStopsTheInstall)
+{
+    const auto archive = makeArchive();
+    const auto target = freshUserFolder ("blocked");
+    const auto blocker = target.getChildFile ("Impulse Responses");
+    ASSERT_TRUE (blocker.replaceWithText ("mine"));
+    EXPECT_FALSE (installFactoryImpulseResponses (archive.getData(), archive.getSize(), target));
+    EXPECT_TRUE (blocker.existsAsFile());
+    EXPECT_EQ (blocker.loadFileAsString(), "mine");
+    EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST (FactoryImpulseResponses, NoFolderOrNoArchiveWritesNothing)
+{
+    const auto target = freshUserFolder ("empty-archive");
+    EXPECT_FALSE (installFactoryImpulseResponses (nullptr, 0, juce::File()));
+    installFactoryImpulseResponses (nullptr, 0, target);
+    EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST (FactoryImpulseResponses, InstallerThreadRunsOnceAndIsJoined)
+{
+    const juce::File folder (getImpulseResponsesFolder());
+    startFactoryImpulseResponseInstaller();
+    startFactoryImpulseResponseInstaller();
+    finishFactoryImpulseResponseInstaller();
+    finishFactoryImpulseResponseInstaller();
+    if (QuarvoData::FactoryIRs_zipSize > 0)
+    {
+        EXPECT_TRUE (folder.isDirectory());
+        // Once per process: deleting the folder and starting again installs nothing.
+        folder.deleteRecursively();
+        startFactoryImpulseResponseInstaller();
+        finishFactoryImpulseResponseInstaller();
+        EXPECT_FALSE (folder.exists());
+    }
+}
