@@ -32,11 +32,16 @@ PresetsManager* PresetsManager::getInstanceWithoutCreating() noexcept
 
 juce::File PresetsManager::getDefaultDatabaseFile()
 {
-    return juce::File (getPresetsFolder() + QuarvoConstants::PRESETS_DB_FILE_NAME);
+    const auto folder = getPresetsFolder();
+    if (folder.isEmpty())
+        return {};
+    return juce::File (folder).getChildFile (QuarvoConstants::PRESETS_DB_FILE_NAME);
 }
 
 PresetsManager::PresetsManager (const juce::File& databaseFile)
 {
+    if (databaseFile == juce::File())
+        return; // no user folder: a closed store answers every query with its defaults
     writeFactoryImageIfMissing (databaseFile);
     if (database.open (databaseFile.getFullPathName()).isNotEmpty())
         return;

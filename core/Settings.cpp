@@ -21,8 +21,11 @@ std::unique_ptr<juce::ApplicationProperties> createSettingsFile()
 
 juce::String getPresetsFolder()
 {
-    const juce::File folder (getUserDataFolder() + "Presets/");
+    const auto userData = getUserDataFolder();
+    if (userData.isEmpty())
+        return {};
+    const auto folder = juce::File (userData).getChildFile ("Presets");
     if (! folder.isDirectory())
         folder.createDirectory();
-    return folder.getFullPathName() + "/";
+    return folder.getFullPathName() + juce::File::getSeparatorString();
 }
