@@ -287,12 +287,22 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     const auto length = std::min (static_cast<std::size_t> (declared), static_cast<std::size_t> (sizeInBytes - 8));
 
     // A zero-padded copy, so that a multi-byte sequence cut at the end never reads past the data.
-    juce::MemoryBlock text (length + 4, true);
-    std::memcpy (text.getData(), bytes + 8, length);
-    const auto* chars = static_cast<const char*> (text.getData());
+    juce::MemoryBlock padded (length + 4, true);
+    std::memcpy (padded.getData(), bytes + 8, length);
+    const auto* chars = static_cast<const char*> (padded.getData());
     if (! isShallowPlainXml (chars, length, kMaxNesting))
         return {};
-    return juce::parseXML (juce::String::fromUTF8 (chars, static_cast<int> (length)));
+    // The framework's parser returns what it could read of some cut documents: only a clean parse
+    // of text that ends with the root's own end counts.
+    const auto text = juce::String::fromUTF8 (chars, static_cast<int> (length));
+    juce::XmlDocument document (text);
+    auto element = document.getDocumentElement();
+    if (element == nullptr || document.getLastParseError().isNotEmpty())
+        return {};
+    const auto end = text.trimEnd();
+    const bool complete = end.endsWith ("</" + element->getTagName() + ">")
+                          || (element->getNumChildElements() == 0 && end.endsWith ("/>"));
+    return complete ? std::move (element) : nullptr;
 }
 }
 
