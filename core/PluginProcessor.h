@@ -66,6 +66,14 @@ public:
 
     IRLoaderProcessor& getIRLoader() noexcept { return irLoader; }
 
+    // The live modules (message thread; valid until the next rebuild). Null until the chain exists.
+    const IAudioProcessor* getNoiseGateModule() const noexcept { return noiseGate.get(); }
+    const IAudioProcessor* getPedalModule() const noexcept { return pedal.get(); }
+    const IAudioProcessor* getAmpModule() const noexcept { return amp.get(); }
+    const CabProcessor* getCabinetModule() const noexcept { return cabinet.get(); }
+    const TapeDelay* getDelayModule() const noexcept { return delay.get(); }
+    const ReziriZuzezed* getReverbModule() const noexcept { return reverb.get(); }
+
     void irDataLoaded (const juce::AudioBuffer<float>& impulseResponse, juce::String fileName,
                        float sampleRate, int bitWidth) override;
 

@@ -319,6 +319,32 @@ TEST (Processor, StateChunkRoundTripsAndRebuildsTheChain)
     EXPECT_TRUE (sameSamples (outA, outB));
 }
 
+TEST (Processor, LoadsRenewTheRebuiltModulesAndKeepTheOthers)
+{
+    ZorvekAmpPluginAudioProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    struct Modules { const void* gate; const void* pedal; const void* amp; const void* cab; const void* delay; const void* reverb; };
+    auto modules = [&p] { return Modules { p.getNoiseGateModule(), p.getPedalModule(), p.getAmpModule(),
+                                           p.getCabinetModule(), p.getDelayModule(), p.getReverbModule() }; };
+    const auto first = modules();
+    const auto chunk = stateOf (p);
+    p.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+    const auto loaded = modules();
+    EXPECT_EQ (loaded.gate, first.gate);
+    EXPECT_EQ (loaded.cab, first.cab);
+    EXPECT_NE (loaded.amp, first.amp);
+    EXPECT_NE (loaded.pedal, first.pedal);
+    EXPECT_NE (loaded.delay, first.delay);
+    EXPECT_NE (loaded.reverb, first.reverb);
+
+    p.prepareToPlay (96000.0, 64);
+    const auto reprepared = modules();
+    EXPECT_EQ (reprepared.amp, loaded.amp);
+    EXPECT_NE (reprepared.delay, loaded.delay);
+    EXPECT_NE (reprepared.reverb, loaded.reverb);
+    EXPECT_EQ (textOfBlock (stateOf (p)), textOfBlock (chunk));
+}
+
 TEST (Processor, CorruptOrTruncatedStateChangesNothing)
 {
     ZorvekAmpPluginAudioProcessor p;
@@ -385,9 +411,13 @@ TEST (Processor, BuildsAtAProvisionalRateUntilTheHostGivesOne)
         const auto chunk = stateOf (source);
         ZorvekAmpPluginAudioProcessor p; // state before any preparation
         p.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+        ASSERT_NE (p.getAmpModule(), nullptr);
+        EXPECT_EQ (p.getAmpModule()->getSampleRate(), 44100.0f);
         auto out = play (p, testsig::noise (2048, 0.3f), 256);
         EXPECT_TRUE (testsig::allFinite (out));
         p.prepareToPlay (96000.0, 512);
+        EXPECT_EQ (p.getAmpModule()->getSampleRate(), 96000.0f);
+        EXPECT_EQ (p.getDelayModule()->getSampleRate(), 96000.0f);
         out = play (p, testsig::noise (9600, 0.3f), 512);
         EXPECT_TRUE (testsig::allFinite (out));
         EXPECT_GT (testsig::rms (out), 1.0e-4);
