@@ -8,20 +8,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace
 {
-// The processor whose audio callback runs on this thread, if any.
-thread_local const ZorvekAmpPluginAudioProcessor* processingOnThisThread = nullptr;
-
+// Marks the thread running this processor's audio callback for as long as the callback lasts.
 struct CallbackScope
 {
-    explicit CallbackScope (const ZorvekAmpPluginAudioProcessor* p) noexcept : previous (processingOnThisThread)
+    explicit CallbackScope (std::atomic<std::thread::id>& t) noexcept : thread (t)
     {
-        processingOnThisThread = p;
+        thread.store (std::this_thread::get_id(), std::memory_order_relaxed);
     }
-    ~CallbackScope() { processingOnThisThread = previous; }
-    const ZorvekAmpPluginAudioProcessor* previous;
+    ~CallbackScope() { thread.store (std::thread::id(), std::memory_order_relaxed); }
+    std::atomic<std::thread::id>& thread;
 };
 
 // Held on the message side only; the audio thread never waits for it.
@@ -84,11 +83,17 @@ struct ZorvekAmpPluginAudioProcessor::NewModules
 };
 
 // Objects replaced inside the audio callback wait here until the message thread deletes them.
-class ZorvekAmpPluginAudioProcessor::Retirement : public juce::AsyncUpdater
+// The audio thread only raises a flag; a timer on the message thread looks for it.
+class ZorvekAmpPluginAudioProcessor::Retirement : private juce::Timer
 {
 public:
-    explicit Retirement (ZorvekAmpPluginAudioProcessor& p) : owner (p) { reserve(); }
-    void handleAsyncUpdate() override { owner.releaseRetiredObjects(); }
+    explicit Retirement (ZorvekAmpPluginAudioProcessor& p) : owner (p)
+    {
+        reserve();
+        startTimer (250);
+    }
+    ~Retirement() override { stopTimer(); }
+
     void reserve()
     {
         modules.reserve (16);
@@ -98,6 +103,14 @@ public:
     ZorvekAmpPluginAudioProcessor& owner;
     std::vector<std::unique_ptr<IAudioProcessor>> modules; // guarded by the callback lock
     std::vector<std::unique_ptr<ChainState>> records;
+    std::atomic<bool> pending { false };
+
+private:
+    void timerCallback() override
+    {
+        if (pending.exchange (false, std::memory_order_acq_rel))
+            owner.releaseRetiredObjects();
+    }
 };
 
 //==============================================================================
@@ -118,8 +131,8 @@ ZorvekAmpPluginAudioProcessor::ZorvekAmpPluginAudioProcessor()
 
 ZorvekAmpPluginAudioProcessor::~ZorvekAmpPluginAudioProcessor()
 {
-    retirement->cancelPendingUpdate();
     releaseRetiredObjects();
+    retirement.reset();
     delete chainState.exchange (nullptr);
     reverb.reset();
     delay.reset();
@@ -158,7 +171,7 @@ double ZorvekAmpPluginAudioProcessor::effectiveSampleRate (double requested) con
 
 bool ZorvekAmpPluginAudioProcessor::isInsideAudioCallback() const noexcept
 {
-    return processingOnThisThread == this;
+    return callbackThread.load (std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
 //==============================================================================
@@ -283,7 +296,7 @@ void ZorvekAmpPluginAudioProcessor::rebuildChain (double requestedRate, std::uni
                 if (old != nullptr)
                     retirement->modules.emplace_back (old);
         }
-        retirement->triggerAsyncUpdate();
+        retirement->pending.store (true, std::memory_order_release);
     }
 }
 
@@ -388,9 +401,12 @@ bool ZorvekAmpPluginAudioProcessor::loadState (const void* data, int sizeInBytes
 
 void ZorvekAmpPluginAudioProcessor::releaseRetiredObjects()
 {
+    if (retirement == nullptr)
+        return;
+    // Held while the old objects die, so a reader on another host thread never sees one go.
+    const juce::ScopedLock sl (stateLock);
     std::vector<std::unique_ptr<IAudioProcessor>> modules;
     std::vector<std::unique_ptr<ChainState>> records;
-    const juce::ScopedLock sl (stateLock);
     {
         const juce::ScopedLock cl (getCallbackLock());
         std::swap (modules, retirement->modules);
@@ -428,7 +444,7 @@ void ZorvekAmpPluginAudioProcessor::handleIncomingMidi (const juce::MidiBuffer& 
 void ZorvekAmpPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
-    const CallbackScope inCallback (this);
+    const CallbackScope inCallback (callbackThread);
 
     handleIncomingMidi (midi);
 
@@ -515,7 +531,7 @@ template <typename Sample>
 void ZorvekAmpPluginAudioProcessor::bypassBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
-    const CallbackScope inCallback (this);
+    const CallbackScope inCallback (callbackThread);
 
     handleIncomingMidi (midi);
 

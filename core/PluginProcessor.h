@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // The plug-in processor: owns the chain record and every module of the chain, runs the chain
@@ -127,6 +128,9 @@ private:
     // Audio thread only.
     float lastInputGainDb = 0.0f;
     float lastOutputGainDb = 0.0f;
+
+    // The thread inside this processor's audio callback, if any.
+    std::atomic<std::thread::id> callbackThread {};
 
     // The largest block the stages were prepared for (0 until they were prepared at all).
     std::atomic<int> preparedBlockSize { 0 };
