@@ -330,11 +330,9 @@ void ZorvekAmpPluginAudioProcessor::prepareLiveStages (ChainState& rec, float ra
         rec.cabKnobs.set (1, 20000.0f);
         rec.cabKnobs.set (2, 20.0f);
     }
-    if (rec.irSamples.getNumSamples() > 0 && isUsableImpulseResponse (rec.irSamples, rec.irSampleRate))
-    {
-        irLoader.setImpulseResponse (rec.irSamples, rec.irSampleRate, rec.irBitWidth);
+    if (rec.irSamples.getNumSamples() > 0 && isUsableImpulseResponse (rec.irSamples, rec.irSampleRate)
+        && irLoader.setImpulseResponse (rec.irSamples, rec.irSampleRate, rec.irBitWidth))
         irDataLoaded (rec.irSamples, rec.irFileName, rec.irSampleRate, rec.irBitWidth);
-    }
 
     if (! initialise && amp != nullptr && amp->isMultiChannel())
     {
