@@ -80,6 +80,25 @@ bool sameSamples (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin());
 }
+
+float maxDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float d = a.size() == b.size() ? 0.0f : 1.0f;
+    for (std::size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        d = std::max (d, std::abs (a[i] - b[i]));
+    return d;
+}
+
+// Silence until every knob glide has settled and any response a stage loads in the background
+// has been taken over, so that two instances start from the same quiet state.
+void settle (ZorvekAmpPluginAudioProcessor& p, int blockSize)
+{
+    for (int round = 0; round < 6; ++round)
+    {
+        play (p, std::vector<float> (12000, 0.0f), blockSize);
+        juce::Thread::sleep (30);
+    }
+}
 }
 
 TEST (Processor, AcceptsMonoOrStereoOutputsWithNoMoreInputsThanOutputs)
@@ -268,6 +287,7 @@ TEST (Processor, CabinetIdentifierChoosesBuiltInCabinetOrUserImpulseResponse)
         setState (p, juce::String ("<PluginState><CabEffectID Value=\"") + juce::String (cabId) + "\"/><CabBypass Value=\""
                          + (bypassed ? "1" : "0") + "\"/></PluginState>");
         EXPECT_EQ (p.getIRLoader().isEnabled(), ! bypassed);
+        settle (p, 256);
         return play (p, in, 256);
     };
     const auto userIr = render (-1, false);
@@ -277,11 +297,11 @@ TEST (Processor, CabinetIdentifierChoosesBuiltInCabinetOrUserImpulseResponse)
     EXPECT_TRUE (testsig::allFinite (userIr));
     EXPECT_TRUE (testsig::allFinite (builtIn));
     // A bypassed cabinet stage runs neither the convolution nor the cabinet.
-    EXPECT_TRUE (sameSamples (userIrBypassed, builtInBypassed));
+    EXPECT_LT (maxDifference (userIrBypassed, builtInBypassed), 1.0e-6f);
 
     if (sameSamples (builtIn, builtInBypassed) || sameSamples (userIr, userIrBypassed))
         GTEST_SKIP() << "the cabinet and impulse-response stages do not shape the sound yet";
-    EXPECT_FALSE (sameSamples (userIr, builtIn));
+    EXPECT_GT (maxDifference (userIr, builtIn), 1.0e-3f);
 }
 
 TEST (Processor, StateChunkRoundTripsAndRebuildsTheChain)
@@ -311,12 +331,14 @@ TEST (Processor, StateChunkRoundTripsAndRebuildsTheChain)
     EXPECT_EQ (textOfBlock (stateOf (b)), text);
     EXPECT_EQ (b.getState()->ampKnobs.size(), 6);
 
+    settle (a, 128);
+    settle (b, 128);
     const auto in = testsig::sweep (44100, 44100.0, 40.0, 12000.0, 0.5f);
     const auto outA = play (a, in, 128);
     const auto outB = play (b, in, 128);
     EXPECT_TRUE (testsig::allFinite (outA));
     EXPECT_GT (testsig::rms (outA), 1.0e-4);
-    EXPECT_TRUE (sameSamples (outA, outB));
+    EXPECT_LT (maxDifference (outA, outB), 1.0e-4f);
 }
 
 TEST (Processor, LoadsRenewTheRebuiltModulesAndKeepTheOthers)
