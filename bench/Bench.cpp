@@ -1,6 +1,8 @@
 // Renders a plucked-string test signal through modules at 48 kHz in 128-sample blocks and
 // prints each one's real-time factor (seconds of audio per second of CPU). Asserts nothing.
+#include "core/ChainState.h"
 #include "core/ModuleFactories.h"
+#include "core/PluginProcessor.h"
 #include "dsp/CabProcessor.h"
 #include "dsp/ModuleHolders.h"
 #include "dsp/ReziriZuzezed.h"
@@ -14,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <juce_dsp/juce_dsp.h>
 
 namespace
 {
@@ -121,6 +125,115 @@ static void benchEffects (const std::vector<float>& signal)
     std::printf ("\nAmplifiers\n");
 }
 
+namespace
+{
+//==============================================================================
+// The whole chain through the processor: every stage switched on.
+constexpr double kTargetFactor = 250.0;
+
+juce::MemoryBlock chainStateFor (int ampId)
+{
+    juce::String knobs;
+    for (int i = 0; i < 16; ++i)
+        knobs << "<Knob Index=\"" << i << "\" Value=\"0.5\"/>";
+    const auto xml = juce::parseXML (
+        "<PluginState><AmpEffectID Value=\"" + juce::String (ampId) + "\"/><CabEffectID Value=\"810\"/>"
+        "<AmpKnobValues>" + knobs + "</AmpKnobValues><PedalKnobValues>" + knobs + "</PedalKnobValues>"
+        "<NoiseaGateOn Value=\"1\"/><NoiseGateReduction Value=\"0.3\"/><PedalBypass Value=\"0\"/>"
+        "<DelayBypass Value=\"0\"/><ReverbBypass Value=\"0\"/><ReverbMix Value=\"0.3\"/></PluginState>");
+    juce::MemoryBlock block;
+    chainText::writeStateBlock (*xml, block);
+    return block;
+}
+
+struct ChainResult
+{
+    double factor = 0.0;
+    double longestBlockFraction = 0.0; // of the block's duration
+};
+
+ChainResult measureChain (int ampId, const std::vector<float>& signal)
+{
+    ZorvekAmpPluginAudioProcessor p;
+    p.prepareToPlay (kRate, kBlock);
+    const auto state = chainStateFor (ampId);
+    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+    const int n = static_cast<int> (signal.size());
+    double total = 0.0, longest = 0.0;
+    for (int pos = 0; pos + kBlock <= n; pos += kBlock)
+    {
+        buffer.copyFrom (0, 0, signal.data() + pos, kBlock);
+        buffer.copyFrom (1, 0, signal.data() + pos, kBlock);
+        const auto t0 = std::chrono::steady_clock::now();
+        p.processBlock (buffer, midi);
+        const double t = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+        total += t;
+        longest = std::max (longest, t);
+    }
+    return { (n / kRate) / total, longest / (kBlock / kRate) };
+}
+
+// The same stages one by one, as the processor runs them, to show where the time goes.
+void printStageCosts (int ampId, const std::vector<float>& signal)
+{
+    auto prepared = [] (IAudioProcessor* m, std::uint8_t mode)
+    {
+        std::unique_ptr<IAudioProcessor> owned (m);
+        std::vector<float> init (static_cast<std::size_t> (owned->getNumParameters()) + 1, 0.5f);
+        owned->prepare (static_cast<float> (kRate), init.data(), mode, 0, 0);
+        for (int i = 0; i < owned->getNumParameters(); ++i)
+            owned->setParameter (i, owned->getDefaultParameter (i));
+        return owned;
+    };
+    struct Stage { const char* name; std::unique_ptr<IAudioProcessor> module; };
+    Stage stages[] = {
+        { "noise gate", prepared (new AudioProcessorDuplicator (EffectID::noiseGate), 3) },
+        { "pedal", prepared (new MonoAudioProcessorDuplicator (EffectID::defaultPedal), 3) },
+        { "amplifier", prepared (new AudioProcessorDuplicator (ampId), 3) },
+        { "tape delay", prepared (createTapeDelay(), 3) },
+        { "reverb", prepared (new ReziriZuzezed(), 3) },
+    };
+    for (auto& s : stages)
+        std::printf ("    %-24s %10.1f x real time\n", s.name, measure (*s.module, signal));
+
+    CabProcessor cab;
+    cab.prepare (juce::dsp::ProcessSpec { kRate, static_cast<juce::uint32> (kBlock), 2 });
+    cab.loadCabinet (EffectID::defaultCabinet);
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    const int n = static_cast<int> (signal.size());
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int pos = 0; pos + kBlock <= n; pos += kBlock)
+    {
+        buffer.copyFrom (0, 0, signal.data() + pos, kBlock);
+        buffer.copyFrom (1, 0, signal.data() + pos, kBlock);
+        juce::dsp::AudioBlock<float> block (buffer);
+        cab.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    const double cpu = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    std::printf ("    %-24s %10.1f x real time\n", "cabinet", (n / kRate) / cpu);
+}
+
+void benchWholeChain (const std::vector<float>& signal)
+{
+    std::printf ("\nWhole chain through the processor (gate, pedal, amplifier, cabinet, delay, reverb on)\n");
+    std::printf ("target: %.0f x real time, longest block under 5%% of its duration\n", kTargetFactor);
+    for (int id = 901; id <= 935; ++id)
+    {
+        if (id != 901 && ! ampHasOwnModel (id))
+            continue;
+        const auto r = measureChain (id, signal);
+        const bool short_ = r.factor < kTargetFactor || r.longestBlockFraction > 0.05;
+        std::printf ("chain with amp %-14d %10.1f x real time, longest block %5.2f%% of its duration%s\n", id,
+                     r.factor, 100.0 * r.longestBlockFraction, short_ ? "  (short of target)" : "");
+        if (short_)
+            printStageCosts (id, signal);
+    }
+}
+}
+
 int main()
 {
     const auto signal = pluckedStrings (4);
@@ -137,5 +250,7 @@ int main()
     std::printf ("\nCabinet stage (convolution, make-up gain, presence/low-pass/high-pass), stereo\n");
     for (int cabId : { 801, 804, 810, 812, 819 })
         benchCabinet (cabId, signal);
+
+    benchWholeChain (signal);
     return 0;
 }

@@ -1,18 +1,42 @@
 #pragma once
 
+#include "ChainState.h"
+#include "../dsp/CabProcessor.h"
+#include "../dsp/IAudioProcessor.h"
+#include "../dsp/IRLoaderProcessor.h"
+#include "../dsp/ReziriZuzezed.h"
+#include "../dsp/TapeDelay.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The plug-in processor. Until the chain lands it passes audio through unchanged.
-class ZorvekAmpPluginAudioProcessor : public juce::AudioProcessor
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// The plug-in processor: owns the chain record and every module of the chain, runs the chain
+// on the audio thread, and keeps its whole state in one host chunk.
+//
+// Threads: records and modules are replaced only on the message side, built before processing
+// is suspended and deleted after it resumes. A replacement started inside the audio callback
+// hands the old objects to the message thread instead of deleting them there.
+class ZorvekAmpPluginAudioProcessor : public juce::AudioProcessor,
+                                      public IRDataLoadListener
 {
 public:
     ZorvekAmpPluginAudioProcessor();
+    ~ZorvekAmpPluginAudioProcessor() override;
 
-    const juce::String getName() const override { return QUARVO_PRODUCT_NAME; }
+    //==========================================================================
+    const juce::String getName() const override { return "Quarvo Amp"; }
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void prepareToPlay (double, int) override {}
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
 
     bool hasEditor() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
@@ -24,6 +48,98 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==========================================================================
+    // Loads a preset given as a state block, keeping this instance's gains and noise gate.
+    // Returns false (and changes nothing) when the block cannot be read.
+    bool loadState (const void* data, int sizeInBytes, int presetIndex);
+
+    // The current record; valid on the message thread until the next state or preset load.
+    ChainState* getState() const noexcept { return chainState.load (std::memory_order_acquire); }
+
+    float getInputMeterLevel() const noexcept { return inputMeterLevel.load (std::memory_order_relaxed); }
+    float getOutputMeterLevel() const noexcept { return outputMeterLevel.load (std::memory_order_relaxed); }
+    const std::atomic<float>* getInputMeter() const noexcept { return &inputMeterLevel; }
+    const std::atomic<float>* getOutputMeter() const noexcept { return &outputMeterLevel; }
+
+    IRLoaderProcessor& getIRLoader() noexcept { return irLoader; }
+
+    // The live modules (message thread; valid until the next rebuild). Null until the chain exists.
+    const IAudioProcessor* getNoiseGateModule() const noexcept { return noiseGate.get(); }
+    const IAudioProcessor* getPedalModule() const noexcept { return pedal.get(); }
+    const IAudioProcessor* getAmpModule() const noexcept { return amp.get(); }
+    const CabProcessor* getCabinetModule() const noexcept { return cabinet.get(); }
+    const TapeDelay* getDelayModule() const noexcept { return delay.get(); }
+    const ReziriZuzezed* getReverbModule() const noexcept { return reverb.get(); }
+
+    void irDataLoaded (const juce::AudioBuffer<float>& impulseResponse, juce::String fileName,
+                       float sampleRate, int bitWidth) override;
+
+    // The rate the chain is built for when the host has not given one (rate 0, or a state set
+    // before the first preparation).
+    static constexpr double kProvisionalSampleRate = 44100.0;
+    static constexpr int kProvisionalBlockSize = 512;
+
+    // The linear factor of a gain in dB: 0 at -100 dB or below.
+    static float gainFactor (float dB) noexcept;
+
+    // Deletes the objects that replacements inside the audio callback handed over (message thread).
+    void releaseRetiredObjects();
+
+protected:
+    // Every MIDI message of a block that passes the receive-channel filter (audio thread).
+    virtual void handleMidiMessage (const juce::MidiMessageMetadata&) {}
+
+    // The first preparation of an instance whose state nobody set: a seam for starting on a
+    // factory preset. Does nothing yet.
+    virtual void loadFactoryPresetOnFirstPrepare() {}
+
+private:
+    struct NewModules;
+    class Retirement;
+
+    void handleIncomingMidi (const juce::MidiBuffer& midi);
+    void prepareStages (double sampleRate, int blockSize);
+    void rebuildChain (double sampleRate, std::unique_ptr<ChainState> newRecord, bool newAmp, bool initialise);
+    void prepareLiveStages (ChainState&, float rate, std::uint8_t mode, bool ampKept, bool initialise);
+    bool isInsideAudioCallback() const noexcept;
+    std::uint8_t chainChannelMode() const noexcept;
+    double effectiveSampleRate (double requested) const noexcept;
+    template <typename Sample>
+    void bypassBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi);
+
+    //==========================================================================
+    std::atomic<float> inputMeterLevel { 0.0f };
+    std::atomic<float> outputMeterLevel { 0.0f };
+    IRLoaderProcessor irLoader { this };
+    std::atomic<ChainState*> chainState { nullptr };
+
+    // Chain order: noise gate, pedal, amplifier, cabinet, delay, reverb.
+    std::unique_ptr<IAudioProcessor> noiseGate;
+    std::unique_ptr<IAudioProcessor> pedal;
+    std::unique_ptr<IAudioProcessor> amp;
+    std::unique_ptr<CabProcessor> cabinet;
+    std::unique_ptr<TapeDelay> delay;
+    std::unique_ptr<ReziriZuzezed> reverb;
+
+    // Audio thread only.
+    float lastInputGainDb = 0.0f;
+    float lastOutputGainDb = 0.0f;
+
+    // The thread inside this processor's audio callback, if any.
+    std::atomic<std::thread::id> callbackThread {};
+
+    // The largest block the stages were prepared for (0 until they were prepared at all).
+    std::atomic<int> preparedBlockSize { 0 };
+    bool stagesPrepared = false;
+
+    // Orders the message-side operations that replace or read whole records (host threads).
+    juce::CriticalSection stateLock;
+    juce::CriticalSection editorNotifyLock;
+    std::unique_ptr<Retirement> retirement;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvekAmpPluginAudioProcessor)
 };
