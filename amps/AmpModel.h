@@ -17,6 +17,7 @@
 // that step either way) also declares static constexpr bool kProcessBeforeFade = true.
 // The template runs targets, smoothing, redesign triggers, the fades and the output rule.
 
+#include "../dsp/InputGuard.h"
 #include "../dsp/ModuleBase.h"
 #include "../dsp/Waveshaper.h"
 
@@ -218,26 +219,14 @@ public:
     void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override
     {
         startBlock();
-        const bool right = mode() == 1;
-        const float* in = right ? inR : inL;
-        float* processed = right ? outR : outL;
-        float* other = right ? outL : outR;
-        for (int i = 0; i < n; ++i)
-        {
-            if (isPassThrough())
-            {
-                outL[i] = inL[i];
-                outR[i] = inR[i];
-                continue;
-            }
-            if (model().smoothStep())
-                model().updateToneStack();
-            const float y = model().processSample (finiteOrZero (in[i]));
-            processed[i] = y;
-            if (fadeStep())
-                redesign();
-            other[i] = processed[i] * fadeGain;
-        }
+        runStereoRule (inL, inR, outL, outR, n,
+                       [this] (float x)
+                       {
+                           if (model().smoothStep())
+                               model().updateToneStack();
+                           return model().processSample (silenceIfNotFinite (x));
+                       },
+                       [this] { redesign(); });
     }
 
     void processMono (const float* in, float* out, int n) override
@@ -265,7 +254,7 @@ public:
 
                 if (fadeStep())
                     redesign();
-                const float y = model().processSample (finiteOrZero (in[i]));
+                const float y = model().processSample (silenceIfNotFinite (in[i]));
                 out[i] = y * fadeGain;
             }
         }
@@ -326,9 +315,6 @@ private:
     static constexpr bool hasBeforeFadeFlag (long) { return false; }
 
     Model& model() noexcept { return static_cast<Model&> (*this); }
-
-    // A non-finite input sample would stay in every filter history for ever: it enters as silence.
-    static float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
     // Block start: the fade request, the targets from the knobs (whatever the bypass state),
     // and a presence redesign that a knob change asked for.

@@ -20,23 +20,9 @@ public:
     {
         beginBlock();
         derived().blockStart();
-        const bool right = mode() == 1;
-        const float* in = right ? inR : inL;
-        float* processed = right ? outR : outL;
-        float* other = right ? outL : outR;
-        for (int i = 0; i < n; ++i)
-        {
-            if (isPassThrough())
-            {
-                outL[i] = inL[i];
-                outR[i] = inR[i];
-                continue;
-            }
-            processed[i] = derived().processSample (silenceIfNotFinite (in[i]));
-            if (fadeStep())
-                derived().redesign();
-            other[i] = processed[i] * fadeGain;
-        }
+        runStereoRule (inL, inR, outL, outR, n,
+                       [this] (float x) { return derived().processSample (silenceIfNotFinite (x)); },
+                       [this] { derived().redesign(); });
     }
 
     void setParameter (int index, float value) override

@@ -50,6 +50,33 @@ protected:
     // case the caller redesigns its filters for sampleRate.
     bool fadeStep() noexcept;
 
+    // The shared stereo output rule for one block: pass-through while bypassed and silent;
+    // otherwise y = process(input of the processed side) goes to the processed side (right in
+    // channel mode 1, else left), the fade step follows (redesign() when it adopted a new rate),
+    // then the other side takes the processed side times the fade gain.
+    template <typename Process, typename Redesign>
+    void runStereoRule (const float* inL, const float* inR, float* outL, float* outR, int n,
+                        Process&& process, Redesign&& redesign) noexcept
+    {
+        const bool right = mode() == 1;
+        const float* in = right ? inR : inL;
+        float* processed = right ? outR : outL;
+        float* other = right ? outL : outR;
+        for (int i = 0; i < n; ++i)
+        {
+            if (isPassThrough())
+            {
+                outL[i] = inL[i];
+                outR[i] = inR[i];
+                continue;
+            }
+            processed[i] = process (in[i]);
+            if (fadeStep())
+                redesign();
+            other[i] = processed[i] * fadeGain;
+        }
+    }
+
     float rate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
     std::uint8_t mode() const noexcept { return channelMode.load (std::memory_order_relaxed); }
 
