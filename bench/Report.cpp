@@ -1,0 +1,109 @@
+// The release benchmark report: for every amplifier, the whole chain (gate, pedal, amplifier,
+// cabinet, delay, reverb) at 44.1 and 48 kHz in 32-, 128- and 512-sample blocks: real-time
+// factor (seconds of audio per second of CPU on one core) and the longest single block as a
+// share of that block's duration; then the heap held by one prepared processor instance.
+// Prints figures only.
+#include "BenchSupport.h"
+
+#include "core/ModuleFactories.h"
+#include "core/PluginProcessor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct Figures
+{
+    double factor = 0.0;
+    double longest = 0.0; // share of the block's duration
+};
+
+Figures run (int ampId, double rate, int block, const std::vector<float>& signal)
+{
+    ZorvekAmpPluginAudioProcessor p;
+    p.setRateAndBufferSizeDetails (rate, block);
+    p.prepareToPlay (rate, block);
+    const auto state = bench::chainStateFor (ampId);
+    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    const int n = static_cast<int> (signal.size());
+    double total = 0.0, longest = 0.0;
+    for (int pos = 0; pos + block <= n; pos += block)
+    {
+        buffer.copyFrom (0, 0, signal.data() + pos, block);
+        buffer.copyFrom (1, 0, signal.data() + pos, block);
+        const auto t0 = std::chrono::steady_clock::now();
+        p.processBlock (buffer, midi);
+        const double t = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+        total += t;
+        longest = std::max (longest, t);
+    }
+    return { (n / rate) / total, longest / (block / rate) };
+}
+
+std::size_t heapInUse()
+{
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+}
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const double rates[] = { 44100.0, 48000.0 };
+    const int blocks[] = { 32, 128, 512 };
+
+    std::printf ("Whole chain per amplifier: real-time factor / longest block (%% of the block's duration)\n");
+    std::printf ("%-6s", "amp");
+    for (double r : rates)
+        for (int b : blocks)
+            std::printf ("  %5.1fk/%-4d      ", r / 1000.0, b);
+    std::printf ("\n");
+
+    std::vector<double> factors48k128;
+    double worstLongest = 0.0;
+    for (int id = 901; id <= 935; ++id)
+    {
+        if (id != 901 && ! ampHasOwnModel (id))
+            continue;
+        std::printf ("%-6d", id);
+        for (double r : rates)
+        {
+            const auto signal = bench::pluckedStrings (3, r);
+            for (int b : blocks)
+            {
+                const auto f = run (id, r, b, signal);
+                std::printf ("  %6.1fx %6.2f%%  ", f.factor, 100.0 * f.longest);
+                if (r == 48000.0 && b == 128)
+                    factors48k128.push_back (f.factor);
+                worstLongest = std::max (worstLongest, f.longest);
+            }
+        }
+        std::printf ("\n");
+        std::fflush (stdout);
+    }
+    std::sort (factors48k128.begin(), factors48k128.end());
+    std::printf ("\n48 kHz / 128: slowest %.1fx, median %.1fx, fastest %.1fx real time (target 250x)\n",
+                 factors48k128.front(), factors48k128[factors48k128.size() / 2], factors48k128.back());
+    std::printf ("Longest block over all runs: %.2f%% of its duration (target under 5%%)\n", 100.0 * worstLongest);
+
+    const auto before = heapInUse();
+    {
+        auto p = std::make_unique<ZorvekAmpPluginAudioProcessor>();
+        p->prepareToPlay (48000.0, 512);
+        const auto state = bench::chainStateFor (920);
+        p->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        const auto after = heapInUse();
+        std::printf ("Heap held by one prepared processor instance: %.2f MB (target under 16 MB)\n",
+                     static_cast<double> (after - before) / (1024.0 * 1024.0));
+    }
+    return 0;
+}
