@@ -146,9 +146,16 @@ TEST (Processor, AcceptsMonoOrStereoOutputsWithNoMoreInputsThanOutputs)
     EXPECT_FALSE (p.isBusesLayoutSupported (noOutputBus));
 }
 
+// A processor that does not start on the factory preset, so its bare default chain shows.
+class BareProcessor : public ZorvekAmpPluginAudioProcessor
+{
+protected:
+    void loadFactoryPresetOnFirstPrepare() override {}
+};
+
 TEST (Processor, FirstPreparationBuildsTheDefaultChain)
 {
-    ZorvekAmpPluginAudioProcessor p;
+    BareProcessor p;
     EXPECT_EQ (p.getState()->ampKnobs.size(), 0);
     p.prepareToPlay (48000.0, 256);
     const auto& s = *p.getState();
