@@ -9,6 +9,7 @@
 
 using coretest::blockFromXml;
 using coretest::textOfBlock;
+using coretest::play;
 
 namespace
 {
@@ -65,25 +66,6 @@ void changeState (ZorvekAmpPluginAudioProcessor& p, std::initializer_list<std::p
     juce::MemoryBlock block;
     chainText::writeStateBlock (*xml, block);
     p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
-
-// Plays a mono signal into both channels in blocks; returns both output channels interleaved by block.
-std::vector<float> play (ZorvekAmpPluginAudioProcessor& p, const std::vector<float>& in, int blockSize, int numChannels = 2)
-{
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
-    juce::MidiBuffer midi;
-    for (std::size_t pos = 0; pos < in.size(); pos += static_cast<std::size_t> (blockSize))
-    {
-        const int n = static_cast<int> (std::min (in.size() - pos, static_cast<std::size_t> (blockSize)));
-        buffer.setSize (numChannels, n, false, false, true);
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.copyFrom (ch, 0, in.data() + pos, n);
-        p.processBlock (buffer, midi);
-        for (int ch = 0; ch < numChannels; ++ch)
-            out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n);
-    }
-    return out;
 }
 
 // Everything that colours the sound bypassed, fades finished: the chain passes audio through.
