@@ -1,6 +1,7 @@
 // Renders a plucked-string test signal through modules at 48 kHz in 128-sample blocks and
 // prints each one's real-time factor (seconds of audio per second of CPU). Asserts nothing.
 #include "core/ChainState.h"
+#include "core/MIDIConfig.h"
 #include "core/ModuleFactories.h"
 #include "core/PluginProcessor.h"
 #include "dsp/CabProcessor.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <juce_dsp/juce_dsp.h>
+#include <stdlib.h>
 
 namespace
 {
@@ -232,10 +234,81 @@ void benchWholeChain (const std::vector<float>& signal)
             printStageCosts (id, signal);
     }
 }
+
+//==============================================================================
+// Program changes while audio runs: an audio thread paced like a device (taking the callback
+// lock and skipping suspended blocks as the plug-in wrappers do) steps through every factory
+// preset by MIDI while the message thread serves the recalls.
+void benchProgramChanges (const std::vector<float>& signal)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    ZorvekAmpPluginAudioProcessor p;
+    p.prepareToPlay (kRate, kBlock);
+    const int presets[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 34, 23, 24, 25, 32, 33 };
+    MIDIConfig::setDefaults();
+    for (int i = 0; i < static_cast<int> (std::size (presets)); ++i)
+        MIDIConfig::programChanges()[static_cast<std::size_t> (i)].presetId = presets[i];
+
+    std::atomic<bool> running { true };
+    std::atomic<int> programToSend { -1 };
+    double longest = 0.0;
+    int skipped = 0;
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        juce::MidiBuffer midi;
+        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (std::chrono::duration<double> (kBlock / kRate));
+        auto deadline = std::chrono::steady_clock::now();
+        for (std::size_t pos = 0; running; pos = (pos + kBlock) % (signal.size() - kBlock))
+        {
+            buffer.copyFrom (0, 0, signal.data() + pos, kBlock);
+            buffer.copyFrom (1, 0, signal.data() + pos, kBlock);
+            midi.clear();
+            if (const int program = programToSend.exchange (-1); program >= 0)
+                midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                const juce::ScopedLock sl (p.getCallbackLock());
+                if (p.isSuspended())
+                    ++skipped;
+                else
+                    p.processBlock (buffer, midi);
+            }
+            longest = std::max (longest, std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
+            std::this_thread::sleep_until (deadline += period);
+        }
+    });
+
+    double slowestRecall = 0.0;
+    for (int program = 0; program < static_cast<int> (std::size (presets)); ++program)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        programToSend = program;
+        while (p.getState()->currentPresetIndex != presets[program]
+               && std::chrono::steady_clock::now() - t0 < std::chrono::seconds (2))
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        slowestRecall = std::max (slowestRecall, std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    running = false;
+    audio.join();
+    std::printf ("\nProgram changes through all factory presets while audio runs\n");
+    std::printf ("longest block %.2f%% of its duration, %d blocks skipped, slowest recall %.1f ms\n",
+                 100.0 * longest / (kBlock / kRate), skipped, 1000.0 * slowestRecall);
+}
 }
 
 int main()
 {
+    // The processor opens the preset store and settings file: keep the user's own away.
+    char home[] = "/tmp/quarvo-bench-home-XXXXXX";
+    if (mkdtemp (home) != nullptr)
+    {
+        setenv ("HOME", home, 1);
+        setenv ("XDG_DOCUMENTS_DIR", (std::string (home) + "/Documents").c_str(), 1);
+        setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+    }
+
     const auto signal = pluckedStrings (4);
     std::printf ("Real-time factor at 48 kHz, 128-sample blocks, stereo (higher is faster)\n");
     benchEffects (signal);
@@ -252,5 +325,6 @@ int main()
         benchCabinet (cabId, signal);
 
     benchWholeChain (signal);
+    benchProgramChanges (signal);
     return 0;
 }
