@@ -241,7 +241,6 @@ void benchWholeChain (const std::vector<float>& signal)
 // preset by MIDI while the message thread serves the recalls.
 void benchProgramChanges (const std::vector<float>& signal)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
     ZorvekAmpPluginAudioProcessor p;
     p.prepareToPlay (kRate, kBlock);
     const int presets[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 34, 23, 24, 25, 32, 33 };
@@ -298,7 +297,7 @@ void benchProgramChanges (const std::vector<float>& signal)
 }
 }
 
-int main()
+int main (int argc, char** argv)
 {
     // The processor opens the preset store and settings file: keep the user's own away.
     char home[] = "/tmp/quarvo-bench-home-XXXXXX";
@@ -309,7 +308,15 @@ int main()
         setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
     }
 
+    // Processors start timers and post to their editor: give them a message thread.
+    const juce::ScopedJuceInitialiser_GUI gui;
     const auto signal = pluckedStrings (4);
+    // "quarvo_bench program-changes" runs only the last part.
+    if (argc > 1 && std::strcmp (argv[1], "program-changes") == 0)
+    {
+        benchProgramChanges (signal);
+        return 0;
+    }
     std::printf ("Real-time factor at 48 kHz, 128-sample blocks, stereo (higher is faster)\n");
     benchEffects (signal);
     for (int id = 901; id <= 935; ++id)

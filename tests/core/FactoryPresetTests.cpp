@@ -17,7 +17,8 @@ namespace
 // A store started on a fresh "Presets.db", as after the user deleted it.
 std::unique_ptr<PresetsManager> freshFactoryStore()
 {
-    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quarvo-factory-tests");
+    // Under this process's own temporary HOME, so parallel test processes never share it.
+    const auto dir = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("factory-tests");
     dir.deleteRecursively();
     dir.createDirectory();
     return std::make_unique<PresetsManager> (dir.getChildFile ("Presets.db"));

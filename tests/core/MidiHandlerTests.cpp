@@ -87,13 +87,6 @@ struct MidiFixture : ::testing::Test
 };
 }
 
-TEST_F (MidiFixture, FirstPreparationStartsOnFactoryPresetOne)
-{
-    EXPECT_EQ (current(), 1);
-    EXPECT_EQ (p.getState()->ampId.get(), 905);
-    EXPECT_FALSE (p.getState()->edited.get());
-}
-
 TEST_F (MidiFixture, ProgramChangeRecallsItsMappedPresetAndTellsTheEditor)
 {
     p.getState()->inputGainDb = -3.0f;

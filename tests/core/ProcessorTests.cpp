@@ -484,3 +484,17 @@ TEST (Processor, BlocksLargerThanPreparedAndOddLayoutsPlay)
         }
     }
 }
+
+TEST (Processor, FirstPreparationStartsOnPresetOneUnlessAStateCameFirst)
+{
+    ZorvekAmpPluginAudioProcessor fresh;
+    fresh.prepareToPlay (48000.0, 128);
+    EXPECT_EQ (fresh.getState()->currentPresetIndex.get(), 1);
+    EXPECT_EQ (fresh.getState()->ampId.get(), 905);
+
+    ZorvekAmpPluginAudioProcessor restored;
+    setState (restored, "<PluginState><AmpEffectID Value=\"912\"/></PluginState>");
+    restored.prepareToPlay (48000.0, 128);
+    EXPECT_EQ (restored.getState()->currentPresetIndex.get(), 0);
+    EXPECT_EQ (restored.getState()->ampId.get(), 912);
+}
