@@ -8,6 +8,7 @@
 #include "dsp/ModuleHolders.h"
 #include "dsp/ReziriZuzezed.h"
 #include "dsp/TapeDelay.h"
+#include "tests/support/PacedAudioThread.h"
 
 #include <chrono>
 #include <cmath>
@@ -248,52 +249,24 @@ void benchProgramChanges (const std::vector<float>& signal)
     for (int i = 0; i < static_cast<int> (std::size (presets)); ++i)
         MIDIConfig::programChanges()[static_cast<std::size_t> (i)].presetId = presets[i];
 
-    std::atomic<bool> running { true };
-    std::atomic<int> programToSend { -1 };
-    double longest = 0.0;
-    int skipped = 0;
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, kBlock);
-        juce::MidiBuffer midi;
-        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (std::chrono::duration<double> (kBlock / kRate));
-        auto deadline = std::chrono::steady_clock::now();
-        for (std::size_t pos = 0; running; pos = (pos + kBlock) % (signal.size() - kBlock))
-        {
-            buffer.copyFrom (0, 0, signal.data() + pos, kBlock);
-            buffer.copyFrom (1, 0, signal.data() + pos, kBlock);
-            midi.clear();
-            if (const int program = programToSend.exchange (-1); program >= 0)
-                midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
-            const auto t0 = std::chrono::steady_clock::now();
-            {
-                const juce::ScopedLock sl (p.getCallbackLock());
-                if (p.isSuspended())
-                    ++skipped;
-                else
-                    p.processBlock (buffer, midi);
-            }
-            longest = std::max (longest, std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
-            std::this_thread::sleep_until (deadline += period);
-        }
-    });
+    testsig::PacedAudioThread audio (p, kRate, kBlock, signal);
 
     double slowestRecall = 0.0;
     for (int program = 0; program < static_cast<int> (std::size (presets)); ++program)
     {
         const auto t0 = std::chrono::steady_clock::now();
-        programToSend = program;
+        audio.sendProgramChange (program);
         while (p.getState()->currentPresetIndex != presets[program]
                && std::chrono::steady_clock::now() - t0 < std::chrono::seconds (2))
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         slowestRecall = std::max (slowestRecall, std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
-    running = false;
-    audio.join();
+    audio.stop();
     std::printf ("\nProgram changes through all factory presets while audio runs\n");
-    std::printf ("longest block %.2f%% of its duration, %d blocks skipped, slowest recall %.1f ms\n",
-                 100.0 * longest / (kBlock / kRate), skipped, 1000.0 * slowestRecall);
+    std::printf ("longest block %.2f%% of its duration, %d blocks skipped (at most %d in a row), slowest recall %.1f ms\n",
+                 100.0 * audio.longestCallbackSeconds / (kBlock / kRate), audio.skippedBlocks, audio.longestSkippedRun,
+                 1000.0 * slowestRecall);
 }
 }
 

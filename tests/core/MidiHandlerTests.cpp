@@ -5,6 +5,8 @@
 #include "core/MIDIConfig.h"
 #include "core/PluginProcessor.h"
 #include "core/PresetsManager.h"
+#include "support/PacedAudioThread.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -262,58 +264,20 @@ TEST (MidiHandler, ProgramChangesWhileAudioRunsNeverStallABlock)
     MIDIConfig::programChanges()[2].presetId = 25;
     const double rate = 48000.0;
     const int block = 128;
-    const auto blockDuration = std::chrono::duration<double> (block / rate);
     p.prepareToPlay (rate, block);
 
-    std::atomic<bool> running { true };
-    std::atomic<int> programToSend { -1 };
-    double longest = 0.0;
-    int skipped = 0, longestSkippedRun = 0, run = 0;
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, block);
-        juce::MidiBuffer midi;
-        auto deadline = std::chrono::steady_clock::now();
-        int i = 0;
-        while (running)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int n = 0; n < block; ++n)
-                    buffer.setSample (ch, n, 0.2f * std::sin (0.05f * static_cast<float> (i * block + n)));
-            midi.clear();
-            if (const int program = programToSend.exchange (-1); program >= 0)
-                midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
-            const auto start = std::chrono::steady_clock::now();
-            {
-                const juce::ScopedLock sl (p.getCallbackLock());
-                if (p.isSuspended())
-                {
-                    ++skipped;
-                    longestSkippedRun = std::max (longestSkippedRun, ++run);
-                }
-                else
-                {
-                    run = 0;
-                    p.processBlock (buffer, midi);
-                }
-            }
-            longest = std::max (longest, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
-            ++i;
-            deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockDuration);
-            std::this_thread::sleep_until (deadline);
-        }
-    });
+    const auto signal = testsig::sine (static_cast<int> (rate), rate, 220.0, 0.2f);
+    testsig::PacedAudioThread audio (p, rate, block, signal);
 
     for (const int program : { 1, 2, 1, 2 })
     {
-        programToSend = program;
+        audio.sendProgramChange (program);
         const int expected = MIDIConfig::programChanges()[static_cast<std::size_t> (program)].presetId;
         EXPECT_TRUE (pumpUntil ([&] { return p.getState()->currentPresetIndex == expected; })) << program;
         pump (30);
     }
-    running = false;
-    audio.join();
+    audio.stop();
 
-    EXPECT_LT (longest, blockDuration.count()) << "longest block " << longest * 1000.0 << " ms";
-    EXPECT_LE (longestSkippedRun, 1) << skipped << " blocks skipped";
+    EXPECT_LT (audio.longestCallbackSeconds, block / rate) << "longest block " << audio.longestCallbackSeconds * 1000.0 << " ms";
+    EXPECT_LE (audio.longestSkippedRun, 1) << audio.skippedBlocks << " blocks skipped";
 }
