@@ -1,7 +1,9 @@
 #include "PluginProcessor.h"
 
 #include "FactoryImpulseResponses.h"
+#include "MIDIConfig.h"
 #include "ModuleFactories.h"
+#include "PresetsManager.h"
 #include "../dsp/ModuleHolders.h"
 
 #include <QuarvoData.h>
@@ -113,6 +115,22 @@ private:
     }
 };
 
+// Serves what MIDI left for the message thread, a few milliseconds after the audio thread asked.
+class ZorvekAmpPluginAudioProcessor::RequestPump : private juce::Timer
+{
+public:
+    explicit RequestPump (ZorvekAmpPluginAudioProcessor& p) : owner (p) { startTimer (5); }
+    ~RequestPump() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        if (owner.messageSideWork.exchange (false, std::memory_order_acq_rel))
+            owner.dispatchPendingMidiActions();
+    }
+    ZorvekAmpPluginAudioProcessor& owner;
+};
+
 //==============================================================================
 ZorvekAmpPluginAudioProcessor::ZorvekAmpPluginAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -127,10 +145,15 @@ ZorvekAmpPluginAudioProcessor::ZorvekAmpPluginAudioProcessor()
     outputMeterLevel.store (0.0f, std::memory_order_relaxed);
     ++liveInstances;
     startFactoryImpulseResponseInstaller();
+    // The shared stores exist before any audio runs, so the audio thread only ever reads them.
+    PresetsManager::getInstance();
+    MIDIConfig::getInstance();
+    requestPump = std::make_unique<RequestPump> (*this);
 }
 
 ZorvekAmpPluginAudioProcessor::~ZorvekAmpPluginAudioProcessor()
 {
+    requestPump.reset();
     releaseRetiredObjects();
     retirement.reset();
     delete chainState.exchange (nullptr);
@@ -372,6 +395,8 @@ void ZorvekAmpPluginAudioProcessor::setStateInformation (const void* data, int s
             prepareStages (kProvisionalSampleRate, kProvisionalBlockSize);
         rebuildChain (getSampleRate(), std::move (record), true, false);
     }
+    if (! isInsideAudioCallback())
+        postToEditor (EditorCommand::refreshAllCommand, true);
 }
 
 bool ZorvekAmpPluginAudioProcessor::loadState (const void* data, int sizeInBytes, int presetIndex)
@@ -394,6 +419,8 @@ bool ZorvekAmpPluginAudioProcessor::loadState (const void* data, int sizeInBytes
         rebuildChain (getSampleRate(), std::move (record), true, false);
         getState()->edited = false;
     }
+    if (! isInsideAudioCallback() || isNonRealtime())
+        postToEditor (EditorCommand::refreshAllCommand, true);
     return true;
 }
 
@@ -414,9 +441,381 @@ void ZorvekAmpPluginAudioProcessor::releaseRetiredObjects()
     // The old objects die here, outside the callback lock and never on the audio thread.
 }
 
-void ZorvekAmpPluginAudioProcessor::irDataLoaded (const juce::AudioBuffer<float>&, juce::String, float, int)
+void ZorvekAmpPluginAudioProcessor::irDataLoaded (const juce::AudioBuffer<float>&, juce::String fileName, float, int)
 {
-    // Reported to the editor once it exists.
+    if (isInsideAudioCallback())
+        return; // a non-realtime preset load; the editor refreshes everything on command 3
+    auto* display = dynamic_cast<ImpulseResponseDisplay*> (getActiveEditor());
+    if (display == nullptr || ! display->isShowingImpulseResponsePanel())
+        return;
+    irDisplayName = fileName;
+    postToEditor (EditorCommand::refreshIRInfoCommand, false);
+}
+
+void ZorvekAmpPluginAudioProcessor::postToEditor (int command, bool underNotifyLock)
+{
+    auto* editor = getActiveEditor();
+    if (editor == nullptr)
+        return;
+    if (underNotifyLock)
+    {
+        const juce::ScopedLock sl (editorNotifyLock);
+        editor->postCommandMessage (command);
+    }
+    else
+    {
+        editor->postCommandMessage (command);
+    }
+}
+
+//==============================================================================
+void ZorvekAmpPluginAudioProcessor::markStateChanged()
+{
+    getState()->edited = true;
+    postToEditor (EditorCommand::presetEditedCommand, true);
+}
+
+void ZorvekAmpPluginAudioProcessor::setInputGain (float dB) { getState()->inputGainDb = dB; }
+
+void ZorvekAmpPluginAudioProcessor::setOutputGain (float dB, bool notifyEditor)
+{
+    getState()->outputGainDb = dB;
+    if (! notifyEditor)
+        return;
+    if (isInsideAudioCallback())
+    {
+        // Posting allocates: the message side posts it a moment later.
+        outputGainNotifyPending.store (true, std::memory_order_release);
+        wakeMessageSide();
+    }
+    else
+    {
+        postToEditor (EditorCommand::refreshBottomBarCommand, false);
+    }
+}
+
+void ZorvekAmpPluginAudioProcessor::setNoiseGateEnabled (bool on) { getState()->noiseGateOn = on; }
+
+void ZorvekAmpPluginAudioProcessor::setNoiseGateReduction (float value)
+{
+    getState()->noiseGateReduction = value;
+    noiseGate->setParameter (0, value);
+}
+
+namespace
+{
+// Stores a knob in the record and forwards it to the module when the module has that index.
+void setKnob (KnobMap& knobs, IAudioProcessor* module, int index, float value)
+{
+    knobs.set (index, value);
+    if (module != nullptr && juce::isPositiveAndBelow (index, module->getNumParameters()))
+        module->setParameter (index, value);
+}
+
+void setBypass (IAudioProcessor* module, bool enabled)
+{
+    if (module != nullptr)
+        module->setStateWord (bypassWord (! enabled));
+}
+}
+
+void ZorvekAmpPluginAudioProcessor::setAmpParameter (int index, float value)
+{
+    setKnob (getState()->ampKnobs, amp.get(), index, value);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setAmpEnabled (bool enabled)
+{
+    getState()->ampBypass = ! enabled;
+    setBypass (amp.get(), enabled);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setAmpChannel (int index)
+{
+    getState()->ampChannel = index;
+    if (amp != nullptr && amp->isMultiChannel() && juce::isPositiveAndBelow (index, amp->getNumChannels()))
+        amp->selectChannel (index);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setCabParameter (int index, float value)
+{
+    setKnob (getState()->cabKnobs, cabinet.get(), index, value);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setCabEnabled (bool enabled)
+{
+    getState()->cabBypass = ! enabled;
+    irLoader.setEnabled (enabled);
+    setBypass (cabinet.get(), enabled);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setIRLoaderParameter (int index, float value)
+{
+    getState()->irLoaderKnobs.set (index, value);
+    if (juce::isPositiveAndBelow (index, 3))
+        irLoader.setParameter (index, value);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setPedalParameter (int index, float value)
+{
+    setKnob (getState()->pedalKnobs, pedal.get(), index, value);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setPedalEnabled (bool enabled)
+{
+    getState()->pedalBypass = ! enabled;
+    setBypass (pedal.get(), enabled);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setDelayParameter (int index, float value)
+{
+    setKnob (getState()->delayKnobs, delay.get(), index, value);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setDelayEnabled (bool enabled)
+{
+    getState()->delayBypass = ! enabled;
+    setBypass (delay.get(), enabled);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setReverbMix (float value)
+{
+    getState()->reverbMix = value;
+    if (reverb != nullptr)
+        reverb->setParameter (0, value);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setReverbEnabled (bool enabled)
+{
+    getState()->reverbBypass = ! enabled;
+    setBypass (reverb.get(), enabled);
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::resetAmpParameters()
+{
+    if (amp != nullptr)
+        amp->resetToDefaults();
+}
+
+template <typename Module>
+void ZorvekAmpPluginAudioProcessor::swapInWhileSuspended (std::unique_ptr<Module>& live, std::unique_ptr<Module>& fresh)
+{
+    const bool wasSuspended = isSuspended();
+    suspendProcessing (true);
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        std::swap (live, fresh);
+    }
+    suspendProcessing (wasSuspended);
+    fresh.reset(); // the old module, outside the callback lock
+}
+
+void ZorvekAmpPluginAudioProcessor::setAmpModel (int id, const ChainState* source)
+{
+    {
+        const juce::ScopedLock sl (stateLock);
+        ChainState& rec = *getState();
+        rec.ampId = id;
+        rec.ampKnobs.clear();
+        const float rate = static_cast<float> (effectiveSampleRate (getSampleRate()));
+        const auto mode = chainChannelMode();
+
+        // Built and prepared while the old amplifier keeps playing.
+        std::unique_ptr<IAudioProcessor> fresh = std::make_unique<AudioProcessorDuplicator> (id);
+        if (source != nullptr)
+        {
+            const int n = source->ampKnobs.size();
+            for (int i = 0; i < n; ++i)
+                rec.ampKnobs.set (i, source->ampKnobs.contains (i) ? source->ampKnobs[i] : 0.0f);
+            prepareWithKnobs (*fresh, rate, mode, rec.ampKnobs);
+            rec.ampBypass = source->ampBypass.get();
+            if (fresh->isMultiChannel() && juce::isPositiveAndBelow (rec.ampChannel.get(), fresh->getNumChannels()))
+                fresh->selectChannel (rec.ampChannel);
+        }
+        else
+        {
+            prepareWithDefaults (*fresh, rate, mode, rec.ampKnobs);
+        }
+        swapInWhileSuspended (amp, fresh);
+        amp->setStateWord (bypassWord (rec.ampBypass));
+    }
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setPedalModel (int id)
+{
+    {
+        const juce::ScopedLock sl (stateLock);
+        ChainState& rec = *getState();
+        rec.pedalId = id;
+        rec.pedalKnobs.clear();
+        const float rate = static_cast<float> (effectiveSampleRate (getSampleRate()));
+        std::unique_ptr<IAudioProcessor> fresh = std::make_unique<MonoAudioProcessorDuplicator> (id);
+        const int n = fresh->getNumParameters();
+        std::vector<float> defaults (static_cast<std::size_t> (std::max (n, 1)), 0.0f);
+        for (int i = 0; i < n; ++i)
+            defaults[static_cast<std::size_t> (i)] = fresh->getDefaultParameter (i);
+        fresh->prepare (rate, defaults.data(), chainChannelMode(), 0, 0);
+        for (int i = 0; i < n; ++i)
+        {
+            fresh->setParameter (i, defaults[static_cast<std::size_t> (i)]);
+            rec.pedalKnobs.set (i, defaults[static_cast<std::size_t> (i)]);
+        }
+        swapInWhileSuspended (pedal, fresh);
+        pedal->setStateWord (bypassWord (rec.pedalBypass));
+    }
+    markStateChanged();
+}
+
+void ZorvekAmpPluginAudioProcessor::setCabModel (int id)
+{
+    if (id != EffectID::userImpulseResponse)
+    {
+        const juce::ScopedLock sl (stateLock);
+        const bool wasSuspended = isSuspended();
+        suspendProcessing (true);
+        cabinet->loadCabinet (id);
+        suspendProcessing (wasSuspended);
+    }
+    getState()->cabId = id;
+    markStateChanged();
+}
+
+bool ZorvekAmpPluginAudioProcessor::loadImpulseResponseFile (const juce::String& path)
+{
+    bool ok = false;
+    {
+        const juce::ScopedLock sl (stateLock);
+        const bool wasSuspended = isSuspended();
+        suspendProcessing (true);
+        ok = juce::File::isAbsolutePath (path) && irLoader.loadImpulseResponseFile (juce::File (path));
+        suspendProcessing (wasSuspended);
+        if (ok)
+        {
+            ChainState& rec = *getState();
+            // Cut at either separator: names stored on one platform may be read on another.
+            const int cut = std::max (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/'));
+            rec.irFileName = path.substring (cut + 1);
+            rec.irSampleRate = static_cast<float> (irLoader.getIRSampleRate());
+            rec.irBitWidth = irLoader.getIRBitWidth();
+            if (const auto* loaded = irLoader.getLoadedImpulseResponse())
+                rec.irSamples.makeCopyOf (*loaded);
+        }
+    }
+    markStateChanged();
+    return ok;
+}
+
+//==============================================================================
+void ZorvekAmpPluginAudioProcessor::handleMidiMessage (const juce::MidiMessageMetadata& event)
+{
+    // Only channel messages act; building a message of a longer system message would allocate.
+    if (event.numBytes < 1 || event.numBytes > 3 || event.data[0] >= 0xF0)
+        return;
+    midiInputHandler.handleMessage (juce::MidiMessage (event.data, event.numBytes, 0.0));
+}
+
+namespace
+{
+constexpr std::int64_t packRequest (int baseId, int steps) noexcept
+{
+    return (static_cast<std::int64_t> (baseId) << 32) | static_cast<std::uint32_t> (steps);
+}
+int requestBase (std::int64_t r) noexcept { return static_cast<int> (r >> 32); }
+int requestSteps (std::int64_t r) noexcept { return static_cast<int> (static_cast<std::uint32_t> (r & 0xffffffff)); }
+}
+
+void ZorvekAmpPluginAudioProcessor::requestPresetLoad (int presetId)
+{
+    if (presetId <= 0)
+        return;
+    if (isNonRealtime())
+    {
+        // An offline render waits for nothing: the preset plays from this block on.
+        servePresetRequest (packRequest (presetId, 0));
+        return;
+    }
+    pendingPresetRequest.store (packRequest (presetId, 0), std::memory_order_release);
+    wakeMessageSide();
+}
+
+void ZorvekAmpPluginAudioProcessor::requestPresetStep (int steps)
+{
+    if (isNonRealtime())
+    {
+        servePresetRequest (packRequest (0, steps));
+        return;
+    }
+    // Steps add up on whatever is still pending (a recall, or earlier steps).
+    auto current = pendingPresetRequest.load (std::memory_order_relaxed);
+    while (! pendingPresetRequest.compare_exchange_weak (current, packRequest (requestBase (current), requestSteps (current) + steps),
+                                                         std::memory_order_acq_rel, std::memory_order_relaxed))
+    {
+    }
+    wakeMessageSide();
+}
+
+void ZorvekAmpPluginAudioProcessor::dispatchPendingMidiActions()
+{
+    midiInputHandler.dispatchLearnResult();
+    if (outputGainNotifyPending.exchange (false, std::memory_order_acq_rel))
+        postToEditor (EditorCommand::refreshBottomBarCommand, false);
+    if (const auto request = pendingPresetRequest.exchange (0, std::memory_order_acq_rel); request != 0)
+        servePresetRequest (request);
+}
+
+void ZorvekAmpPluginAudioProcessor::servePresetRequest (std::int64_t request)
+{
+    auto* store = PresetsManager::getInstanceWithoutCreating();
+    if (store == nullptr)
+        return;
+    if (const int base = requestBase (request); base > 0)
+        loadPresetFromStore (base);
+
+    // Each step goes from the preset the previous one reached; no wrap-around at the ends.
+    const int steps = requestSteps (request);
+    int target = getState()->currentPresetIndex;
+    bool moved = false;
+    for (int i = 0; i < std::abs (steps); ++i)
+    {
+        const int neighbour = store->getNeighbourPresetId (target, steps > 0);
+        if (neighbour <= 0)
+            break;
+        target = neighbour;
+        moved = true;
+    }
+    if (moved)
+        loadPresetFromStore (target);
+}
+
+bool ZorvekAmpPluginAudioProcessor::loadPresetFromStore (int presetId)
+{
+    auto* store = PresetsManager::getInstanceWithoutCreating();
+    if (store == nullptr || ! store->presetExists (presetId))
+        return false;
+    const auto xml = juce::parseXML (store->getPresetContent (presetId));
+    if (xml == nullptr)
+        return false;
+    juce::MemoryBlock block;
+    MidiInputHandler::xmlToBinaryState (*xml, block);
+    return loadState (block.getData(), static_cast<int> (block.getSize()), presetId);
+}
+
+void ZorvekAmpPluginAudioProcessor::loadFactoryPresetOnFirstPrepare()
+{
+    loadPresetFromStore (1);
 }
 
 //==============================================================================

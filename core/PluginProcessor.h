@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChainState.h"
+#include "MidiInputHandler.h"
 #include "../dsp/CabProcessor.h"
 #include "../dsp/IAudioProcessor.h"
 #include "../dsp/IRLoaderProcessor.h"
@@ -13,6 +14,24 @@
 #include <memory>
 #include <thread>
 #include <vector>
+
+// What the processor asks of its editor beyond command messages: whether the impulse-response
+// panel is showing (it is told about loaded impulse responses only then).
+class ImpulseResponseDisplay
+{
+public:
+    virtual ~ImpulseResponseDisplay() = default;
+    virtual bool isShowingImpulseResponsePanel() const = 0;
+};
+
+// The command messages posted to an open editor.
+namespace EditorCommand
+{
+    constexpr int refreshAllCommand = 3;
+    constexpr int refreshBottomBarCommand = 4;
+    constexpr int refreshIRInfoCommand = 5;
+    constexpr int presetEditedCommand = 7;
+}
 
 // The plug-in processor: owns the chain record and every module of the chain, runs the chain
 // on the audio thread, and keeps its whole state in one host chunk.
@@ -78,6 +97,53 @@ public:
     void irDataLoaded (const juce::AudioBuffer<float>& impulseResponse, juce::String fileName,
                        float sampleRate, int bitWidth) override;
 
+    //==========================================================================
+    // Setters of the editor (message thread). Each writes the record and the live module; all but
+    // the gains and the noise gate then mark the state edited.
+    void setInputGain (float dB);
+    void setOutputGain (float dB, bool notifyEditor); // also from the audio thread (MIDI)
+    void setNoiseGateEnabled (bool on);
+    void setNoiseGateReduction (float value);
+    void setAmpParameter (int index, float value);
+    void setAmpEnabled (bool enabled);
+    void setAmpChannel (int index);
+    void setCabParameter (int index, float value);
+    void setCabEnabled (bool enabled);
+    void setIRLoaderParameter (int index, float value);
+    void setPedalParameter (int index, float value);
+    void setPedalEnabled (bool enabled);
+    void setDelayParameter (int index, float value);
+    void setDelayEnabled (bool enabled);
+    void setReverbMix (float value);
+    void setReverbEnabled (bool enabled);
+    void resetAmpParameters();
+
+    // Model and file operations (message thread).
+    void setAmpModel (int id, const ChainState* source);
+    void setPedalModel (int id);
+    void setCabModel (int id);
+    bool loadImpulseResponseFile (const juce::String& path);
+    void markStateChanged();
+    std::unique_ptr<juce::XmlElement> createPresetXml() const { return getState()->createXml (true); }
+
+    MidiInputHandler& getMidiInputHandler() noexcept { return midiInputHandler; }
+    juce::String getIRDisplayName() const { return irDisplayName; }
+    bool irChooserAtFactoryFolder = true;
+
+    //==========================================================================
+    // Preset recalls asked for by MIDI (audio thread, lock- and allocation-free): a preset id, or
+    // a number of steps through the preset list. The message thread serves them a few
+    // milliseconds later; a non-realtime render serves them at once, before the block's audio.
+    void requestPresetLoad (int presetId);
+    void requestPresetStep (int steps);
+    // Lets the message side know that MIDI left work for it.
+    void wakeMessageSide() noexcept { messageSideWork.store (true, std::memory_order_release); }
+    // Serves pending MIDI work: preset recalls, editor notifications, a completed learn
+    // (message thread; also run by a timer every few milliseconds).
+    void dispatchPendingMidiActions();
+    // Loads preset id from the preset store; false when it has no usable row.
+    bool loadPresetFromStore (int presetId);
+
     // The rate the chain is built for when the host has not given one (rate 0, or a state set
     // before the first preparation).
     static constexpr double kProvisionalSampleRate = 44100.0;
@@ -91,15 +157,20 @@ public:
 
 protected:
     // Every MIDI message of a block that passes the receive-channel filter (audio thread).
-    virtual void handleMidiMessage (const juce::MidiMessageMetadata&) {}
+    virtual void handleMidiMessage (const juce::MidiMessageMetadata&);
 
-    // The first preparation of an instance whose state nobody set: a seam for starting on a
-    // factory preset. Does nothing yet.
-    virtual void loadFactoryPresetOnFirstPrepare() {}
+    // The first preparation of an instance whose state nobody set: starts on factory preset 1.
+    virtual void loadFactoryPresetOnFirstPrepare();
 
 private:
     struct NewModules;
     class Retirement;
+    class RequestPump;
+
+    void postToEditor (int command, bool underNotifyLock);
+    void servePresetRequest (std::int64_t request);
+    template <typename Module>
+    void swapInWhileSuspended (std::unique_ptr<Module>& live, std::unique_ptr<Module>& fresh);
 
     void handleIncomingMidi (const juce::MidiBuffer& midi);
     void prepareStages (double sampleRate, int blockSize);
@@ -140,6 +211,15 @@ private:
     juce::CriticalSection stateLock;
     juce::CriticalSection editorNotifyLock;
     std::unique_ptr<Retirement> retirement;
+
+    MidiInputHandler midiInputHandler { *this };
+    juce::String irDisplayName;
+    // A MIDI preset request: base preset id in the high half (0: the current preset), signed
+    // steps in the low half; 0 when none.
+    std::atomic<std::int64_t> pendingPresetRequest { 0 };
+    std::atomic<bool> outputGainNotifyPending { false };
+    std::atomic<bool> messageSideWork { false };
+    std::unique_ptr<RequestPump> requestPump;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvekAmpPluginAudioProcessor)
 };

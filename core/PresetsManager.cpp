@@ -68,7 +68,6 @@ void PresetsManager::writeFactoryImageIfMissing (const juce::File& file)
     const unsigned char* image = getFactoryPresetsImage (size);
     if (image == nullptr || size <= 0)
         return;
-    file.getParentDirectory().createDirectory();
     const auto temp = file.getSiblingFile (file.getFileName() + ".partial");
     temp.deleteFile();
     {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "core/ChainState.h"
+#include "core/PluginProcessor.h"
 
 #include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace coretest
 {
@@ -29,5 +33,24 @@ inline juce::String presetText (const ChainState& s)
     juce::MemoryBlock block;
     chainText::writeStateBlock (*s.createXml (true), block);
     return textOfBlock (block);
+}
+
+// Plays a mono signal into both channels in blocks; returns both output channels interleaved by block.
+inline std::vector<float> play (ZorvekAmpPluginAudioProcessor& p, const std::vector<float>& in, int blockSize, int numChannels = 2)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    for (std::size_t pos = 0; pos < in.size(); pos += static_cast<std::size_t> (blockSize))
+    {
+        const int n = static_cast<int> (std::min (in.size() - pos, static_cast<std::size_t> (blockSize)));
+        buffer.setSize (numChannels, n, false, false, true);
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, in.data() + pos, n);
+        p.processBlock (buffer, midi);
+        for (int ch = 0; ch < numChannels; ++ch)
+            out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n);
+    }
+    return out;
 }
 }

@@ -16,10 +16,18 @@ juce::File freshFolder (const char* name)
     return dir;
 }
 
-// A store holding the given rows (name, catalog), inserted in order.
+// An empty database file: the store then writes no factory image into it.
+juce::File emptyDatabase (const char* folder)
+{
+    const auto file = freshFolder (folder).getChildFile ("Presets.db");
+    file.create();
+    return file;
+}
+
+// A store holding only the given rows (name, catalog), inserted in order.
 std::unique_ptr<PresetsManager> storeWith (const char* folder, std::initializer_list<std::pair<const char*, const char*>> rows)
 {
-    auto store = std::make_unique<PresetsManager> (freshFolder (folder).getChildFile ("Presets.db"));
+    auto store = std::make_unique<PresetsManager> (emptyDatabase (folder));
     for (const auto& r : rows)
         EXPECT_TRUE (store->insertPreset (r.first, r.second, "<Preset Version=\"1\"/>"));
     return store;
@@ -70,7 +78,7 @@ TEST (PresetStore, ValuesWithApostrophesAndQuotesRoundTripUnchanged)
 
 TEST (PresetStore, AReadOnlyDatabaseReportsFailedWritesAndKeepsItsRows)
 {
-    const auto file = freshFolder ("readonly").getChildFile ("Presets.db");
+    const auto file = emptyDatabase ("readonly");
     PresetsManager store (file);
     ASSERT_TRUE (store.insertPreset ("Keep", "Clean", "<Preset/>"));
     // The connection refuses writes as a read-only file would (file modes do not bind root).
@@ -84,7 +92,7 @@ TEST (PresetStore, AReadOnlyDatabaseReportsFailedWritesAndKeepsItsRows)
 
 TEST (PresetStore, ALockedDatabaseReportsFailedWrites)
 {
-    const auto file = freshFolder ("locked").getChildFile ("Presets.db");
+    const auto file = emptyDatabase ("locked");
     PresetsManager store (file);
     ASSERT_TRUE (store.insertPreset ("A", "Clean", "<Preset/>"));
     SqliteDatabase other;

@@ -9,6 +9,7 @@
 
 using coretest::blockFromXml;
 using coretest::textOfBlock;
+using coretest::play;
 
 namespace
 {
@@ -65,25 +66,6 @@ void changeState (ZorvekAmpPluginAudioProcessor& p, std::initializer_list<std::p
     juce::MemoryBlock block;
     chainText::writeStateBlock (*xml, block);
     p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
-
-// Plays a mono signal into both channels in blocks; returns both output channels interleaved by block.
-std::vector<float> play (ZorvekAmpPluginAudioProcessor& p, const std::vector<float>& in, int blockSize, int numChannels = 2)
-{
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
-    juce::MidiBuffer midi;
-    for (std::size_t pos = 0; pos < in.size(); pos += static_cast<std::size_t> (blockSize))
-    {
-        const int n = static_cast<int> (std::min (in.size() - pos, static_cast<std::size_t> (blockSize)));
-        buffer.setSize (numChannels, n, false, false, true);
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.copyFrom (ch, 0, in.data() + pos, n);
-        p.processBlock (buffer, midi);
-        for (int ch = 0; ch < numChannels; ++ch)
-            out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n);
-    }
-    return out;
 }
 
 // Everything that colours the sound bypassed, fades finished: the chain passes audio through.
@@ -146,9 +128,16 @@ TEST (Processor, AcceptsMonoOrStereoOutputsWithNoMoreInputsThanOutputs)
     EXPECT_FALSE (p.isBusesLayoutSupported (noOutputBus));
 }
 
+// A processor that does not start on the factory preset, so its bare default chain shows.
+class BareProcessor : public ZorvekAmpPluginAudioProcessor
+{
+protected:
+    void loadFactoryPresetOnFirstPrepare() override {}
+};
+
 TEST (Processor, FirstPreparationBuildsTheDefaultChain)
 {
-    ZorvekAmpPluginAudioProcessor p;
+    BareProcessor p;
     EXPECT_EQ (p.getState()->ampKnobs.size(), 0);
     p.prepareToPlay (48000.0, 256);
     const auto& s = *p.getState();
@@ -494,4 +483,18 @@ TEST (Processor, BlocksLargerThanPreparedAndOddLayoutsPlay)
             EXPECT_EQ (testsig::peak (out), 0.0f);
         }
     }
+}
+
+TEST (Processor, FirstPreparationStartsOnPresetOneUnlessAStateCameFirst)
+{
+    ZorvekAmpPluginAudioProcessor fresh;
+    fresh.prepareToPlay (48000.0, 128);
+    EXPECT_EQ (fresh.getState()->currentPresetIndex.get(), 1);
+    EXPECT_EQ (fresh.getState()->ampId.get(), 905);
+
+    ZorvekAmpPluginAudioProcessor restored;
+    setState (restored, "<PluginState><AmpEffectID Value=\"912\"/></PluginState>");
+    restored.prepareToPlay (48000.0, 128);
+    EXPECT_EQ (restored.getState()->currentPresetIndex.get(), 0);
+    EXPECT_EQ (restored.getState()->ampId.get(), 912);
 }

@@ -1,8 +1,0 @@
-#include "FactoryPresets.h"
-
-#include <QuarvoData.h>
-
-const unsigned char* getFactoryPresetsImage (int& size)
-{
-    return QuarvoData::getNamedResource ("Presets.db", size);
-}

@@ -1,0 +1,84 @@
+#pragma once
+
+// An audio thread paced like a device: every block period it takes the processor's callback
+// lock and, as the plug-in wrappers do, skips the block while processing is suspended, or else
+// runs processBlock with any program change handed to it. Measures the longest callback.
+// Header-only: used by the core tests and the benchmark.
+
+#include "core/PluginProcessor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace testsig
+{
+class PacedAudioThread
+{
+public:
+    // signal is played in a loop into both channels; it must outlive the thread.
+    PacedAudioThread (ZorvekAmpPluginAudioProcessor& p, double rate, int blockSize, const std::vector<float>& signal)
+        : processor (p), block (blockSize), input (signal),
+          period (std::chrono::duration_cast<std::chrono::steady_clock::duration> (std::chrono::duration<double> (blockSize / rate))),
+          thread ([this] { run(); })
+    {
+    }
+    ~PacedAudioThread() { stop(); }
+
+    void sendProgramChange (int program) { programToSend = program; }
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    // Valid after stop().
+    double longestCallbackSeconds = 0.0;
+    int skippedBlocks = 0, longestSkippedRun = 0;
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        auto deadline = std::chrono::steady_clock::now();
+        int run = 0;
+        for (std::size_t pos = 0; running; pos = (pos + static_cast<std::size_t> (block)) % (input.size() - static_cast<std::size_t> (block)))
+        {
+            buffer.copyFrom (0, 0, input.data() + pos, block);
+            buffer.copyFrom (1, 0, input.data() + pos, block);
+            midi.clear();
+            if (const int program = programToSend.exchange (-1); program >= 0)
+                midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
+            const auto start = std::chrono::steady_clock::now();
+            {
+                const juce::ScopedLock sl (processor.getCallbackLock());
+                if (processor.isSuspended())
+                {
+                    ++skippedBlocks;
+                    longestSkippedRun = std::max (longestSkippedRun, ++run);
+                }
+                else
+                {
+                    run = 0;
+                    processor.processBlock (buffer, midi);
+                }
+            }
+            longestCallbackSeconds = std::max (longestCallbackSeconds,
+                                               std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+            std::this_thread::sleep_until (deadline += period);
+        }
+    }
+
+    ZorvekAmpPluginAudioProcessor& processor;
+    const int block;
+    const std::vector<float>& input;
+    const std::chrono::steady_clock::duration period;
+    std::atomic<bool> running { true };
+    std::atomic<int> programToSend { -1 };
+    std::thread thread;
+};
+}
