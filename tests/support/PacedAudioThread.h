@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -36,10 +37,19 @@ public:
     }
 
     // Valid after stop().
-    double longestCallbackSeconds = 0.0;
+    double longestCallbackSeconds = 0.0;   // wall time, lock wait included
+    double longestProcessCpuSeconds = 0.0; // this thread's CPU time inside processBlock
     int skippedBlocks = 0, longestSkippedRun = 0;
 
 private:
+    // CPU time of the calling thread: unlike wall time it does not grow when the machine is busy.
+    static double threadCpuSeconds()
+    {
+        timespec ts {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double> (ts.tv_sec) + 1.0e-9 * static_cast<double> (ts.tv_nsec);
+    }
+
     void run()
     {
         juce::AudioBuffer<float> buffer (2, block);
@@ -64,7 +74,9 @@ private:
                 else
                 {
                     run = 0;
+                    const double cpu0 = threadCpuSeconds();
                     processor.processBlock (buffer, midi);
+                    longestProcessCpuSeconds = std::max (longestProcessCpuSeconds, threadCpuSeconds() - cpu0);
                 }
             }
             longestCallbackSeconds = std::max (longestCallbackSeconds,
