@@ -2,10 +2,10 @@
 
 void AmpageFlip::computeTargets (const float* k) noexcept
 {
-    volume.target = amp::taper (amp::kLinearTaper, k[0]);
-    bass.target = amp::taper (amp::kLinearTaper, k[1]);
-    treble.target = amp::taper (amp::kLinearTaper, k[2]);
-    trebleSection.target = amp::taper (amp::kTrebleSectionTaper, k[2]);
+    volume.target = taper::lookup (taper::linear, k[0]);
+    bass.target = taper::lookup (taper::linear, k[1]);
+    treble.target = taper::lookup (taper::linear, k[2]);
+    trebleSection.target = taper::lookup (amp::kTrebleSectionTaper, k[2]);
 }
 
 bool AmpageFlip::smoothStep() noexcept

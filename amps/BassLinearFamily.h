@@ -6,16 +6,17 @@
 // AmpageFlip share, and the two-knob tone stack of VoxyBass and VoxAC30.
 
 #include "AmpModel.h"
+#include "../dsp/TaperTable.h"
 
 namespace amp
 {
 //==============================================================================
 // Taper tables, indexed by knob value x 255 truncated (taperIndex keeps it inside).
-extern const float kLinearTaper[256];        // (i - 2) / 251, clamped to 0..1
-extern const float kBassTaper[256];          // bass position of the VoxyBass stack
-extern const float kTrebleSectionTaper[256]; // 0.6 + 0.4 i / 255
+using taper::linear;
+extern const taper::Table kBassTaper;          // bass position of the VoxyBass stack
+extern const taper::Table kTrebleSectionTaper; // 0.6 + 0.4 i / 255
 
-inline float taper (const float (&table)[256], float knob) noexcept { return table[taperIndex (knob)]; }
+using taper::lookup;
 
 //==============================================================================
 // A polynomial in two values x and y as a list of terms c * x^px * y^py, summed in list order.

@@ -16,9 +16,9 @@ const amp::TwoKnobStack VoxyBass::kToneStack {
 
 void VoxyBass::computeTargets (const float* k) noexcept
 {
-    volume.target = amp::taper (amp::kLinearTaper, k[0]);
-    bass.target = amp::taper (amp::kBassTaper, k[1]);
-    treble.target = amp::taper (amp::kLinearTaper, k[2]);
+    volume.target = taper::lookup (taper::linear, k[0]);
+    bass.target = taper::lookup (amp::kBassTaper, k[1]);
+    treble.target = taper::lookup (taper::linear, k[2]);
 }
 
 bool VoxyBass::smoothStep() noexcept

@@ -136,12 +136,12 @@ TEST (VoxyBass, TaperTargetsLandingsAndSectionGains)
     const struct { int i; float bass; } rows[] = { { 0, 0.01f }, { 2, 0.001f }, { 3, 0.001375f }, { 64, 0.024263f },
                                                    { 127, 0.052954f }, { 253, 0.723504f }, { 254, 0.95f } };
     for (const auto& r : rows)
-        EXPECT_EQ (amp::kBassTaper[r.i], r.bass) << r.i;
+        EXPECT_EQ (amp::kBassTaper[static_cast<std::size_t> (r.i)], r.bass) << r.i;
     for (int i = 3; i < 254; ++i)
-        ASSERT_GT (amp::kBassTaper[i], amp::kBassTaper[i - 1]) << i;
-    EXPECT_EQ (amp::kLinearTaper[2], 0.0f);
-    EXPECT_EQ (amp::kLinearTaper[127], 0.498008f);
-    EXPECT_EQ (amp::kLinearTaper[253], 1.0f);
+        ASSERT_GT (amp::kBassTaper[static_cast<std::size_t> (i)], amp::kBassTaper[static_cast<std::size_t> (i - 1)]) << i;
+    EXPECT_EQ (taper::linear[2], 0.0f);
+    EXPECT_EQ (taper::linear[127], 0.498008f);
+    EXPECT_EQ (taper::linear[253], 1.0f);
 
     VoxyBass m;
     prepareAt (m, 44100.0f, std::vector<float> (3, 0.5f));
