@@ -1,0 +1,13 @@
+// libFuzzer entry of one target; QUARVO_FUZZ_TARGET names it (an index into fuzz::kTargets).
+#include "FuzzTargets.h"
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzz::useTemporaryHome();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    return fuzz::kTargets[QUARVO_FUZZ_TARGET].run (data, size);
+}
