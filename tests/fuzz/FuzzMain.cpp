@@ -1,9 +1,10 @@
 // libFuzzer entry of one target; QUARVO_FUZZ_TARGET names it (an index into fuzz::kTargets).
 #include "FuzzTargets.h"
+#include "TemporaryHome.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    fuzz::useTemporaryHome();
+    useTemporaryHome();
     return 0;
 }
 

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <unistd.h>
 
 namespace fuzz
@@ -21,18 +20,6 @@ const Target kTargets[4] = {
     { "audiobuffer", audioBufferXml },
     { "irfile", impulseResponseFile },
 };
-
-void useTemporaryHome()
-{
-    std::string tmpl = "/tmp/quarvo-fuzz-home-XXXXXX";
-    if (char* dir = mkdtemp (tmpl.data()))
-    {
-        setenv ("HOME", dir, 1);
-        setenv ("XDG_CONFIG_HOME", (std::string (dir) + "/.config").c_str(), 1);
-        setenv ("XDG_DATA_HOME", (std::string (dir) + "/.local/share").c_str(), 1);
-        setenv ("XDG_DOCUMENTS_DIR", (std::string (dir) + "/Documents").c_str(), 1);
-    }
-}
 
 namespace
 {

@@ -26,7 +26,4 @@ int audioBufferXml (const std::uint8_t* data, std::size_t size);
 int impulseResponseFile (const std::uint8_t* data, std::size_t size);
 
 extern const Target kTargets[4];
-
-// Moves HOME and the XDG folders to a fresh temporary folder (no real user file is touched).
-void useTemporaryHome();
 }
