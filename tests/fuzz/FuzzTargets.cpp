@@ -1,6 +1,7 @@
 #include "FuzzTargets.h"
 
 #include "core/PluginProcessor.h"
+#include "core/XmlSafety.h"
 #include "dsp/AudioBufferXml.h"
 #include "dsp/IRLoaderProcessor.h"
 
@@ -82,13 +83,13 @@ ProcessorRig& rig()
 void readPreset (const juce::XmlElement& preset)
 {
     juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (preset, block);
+    xmlToStateBlock (preset, block);
     rig().restoreAndPlay (block.getData(), static_cast<int> (block.getSize()));
 }
 
-juce::String asText (const std::uint8_t* data, std::size_t size)
+std::unique_ptr<juce::XmlElement> parseText (const std::uint8_t* data, std::size_t size)
 {
-    return juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
+    return parseXmlUtf8 (reinterpret_cast<const char*> (data), size);
 }
 
 struct IgnoreLoads : IRDataLoadListener
@@ -113,20 +114,25 @@ const char* extensionFor (const std::uint8_t* data, std::size_t size)
 
 int stateBlock (const std::uint8_t* data, std::size_t size)
 {
+    if (auto element = xmlFromStateBlock (data, static_cast<int> (size)))
+    {
+        juce::MemoryBlock again;
+        xmlToStateBlock (*element, again);
+    }
     rig().restoreAndPlay (data, static_cast<int> (size));
     return 0;
 }
 
 int presetXml (const std::uint8_t* data, std::size_t size)
 {
-    if (auto element = juce::XmlDocument::parse (asText (data, size)))
+    if (auto element = parseText (data, size))
         readPreset (*element);
     return 0;
 }
 
 int audioBufferXml (const std::uint8_t* data, std::size_t size)
 {
-    auto element = juce::XmlDocument::parse (asText (data, size));
+    auto element = parseText (data, size);
     if (element == nullptr)
         return 0;
     auto buffer = audioBufferFromXml (*element);

@@ -1,0 +1,160 @@
+#include "XmlSafety.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstring>
+#include <limits>
+
+bool isValidUtf8 (const char* text, std::size_t numBytes) noexcept
+{
+    const auto* s = reinterpret_cast<const unsigned char*> (text);
+    std::size_t i = 0;
+    while (i < numBytes)
+    {
+        const unsigned c = s[i];
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        std::uint32_t cp = 0, min = 0;
+        if (c >= 0xc2 && c <= 0xdf)      { extra = 1; cp = c & 0x1f; min = 0x80; }
+        else if (c >= 0xe0 && c <= 0xef) { extra = 2; cp = c & 0x0f; min = 0x800; }
+        else if (c >= 0xf0 && c <= 0xf4) { extra = 3; cp = c & 0x07; min = 0x10000; }
+        else return false;
+        if (numBytes - i <= static_cast<std::size_t> (extra))
+            return false;
+        for (int k = 1; k <= extra; ++k)
+        {
+            const unsigned d = s[i + static_cast<std::size_t> (k)];
+            if ((d & 0xc0) != 0x80)
+                return false;
+            cp = (cp << 6) | (d & 0x3f);
+        }
+        if (cp < min || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+            return false;
+        i += static_cast<std::size_t> (extra) + 1;
+    }
+    return true;
+}
+
+namespace
+{
+// The parser recurses once per nesting level and expands what a document type declares. The
+// chain nests four levels and declares nothing, so deeper documents and declarations are refused. The scan follows the parser's view of the
+// text: comments, CDATA and quoted attribute values do not open or close anything.
+constexpr int kMaxNesting = 64;
+
+bool isOutsideOurShape (const char* s, std::size_t n) noexcept
+{
+    auto startsWith = [&] (std::size_t i, const char* t) {
+        const auto len = std::strlen (t);
+        return n - i >= len && std::memcmp (s + i, t, len) == 0;
+    };
+    auto skipPast = [&] (std::size_t i, const char* t) {
+        const auto len = std::strlen (t);
+        for (; i + len <= n; ++i)
+            if (std::memcmp (s + i, t, len) == 0)
+                return i + len;
+        return n;
+    };
+    int depth = 0;
+    std::size_t i = 0;
+    while (i < n)
+    {
+        if (s[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        if (startsWith (i, "<!--"))
+            i = skipPast (i + 4, "-->");
+        else if (startsWith (i, "<![CDATA["))
+            i = skipPast (i + 9, "]]>");
+        else if (startsWith (i, "<!"))
+            return true;   // a document type declaration
+        else if (startsWith (i, "<?"))
+            i = skipPast (i + 2, "?>");
+        else if (startsWith (i, "</"))
+        {
+            depth = juce::jmax (0, depth - 1);
+            i = skipPast (i + 2, ">");
+        }
+        else
+        {
+            char quote = 0;
+            bool selfClosing = false;
+            for (++i; i < n; ++i)
+            {
+                const char c = s[i];
+                if (quote != 0)
+                    quote = (c == quote) ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+                selfClosing = (quote == 0 && c == '/');
+            }
+            ++i;
+            if (! selfClosing && ++depth > kMaxNesting)
+                return true;
+        }
+    }
+    return false;
+}
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlUtf8 (const char* text, std::size_t numBytes)
+{
+    if (text == nullptr)
+        return nullptr;
+    const auto length = strnlen (text, numBytes);
+    if (length == 0 || length > static_cast<std::size_t> (std::numeric_limits<int>::max())
+        || ! isValidUtf8 (text, length) || isOutsideOurShape (text, length))
+        return nullptr;
+    return juce::XmlDocument::parse (juce::String::fromUTF8 (text, static_cast<int> (length)));
+}
+
+std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;   // "VC2!"
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length <= 0)   // zero, or the top bit set
+        return nullptr;
+    return parseXmlUtf8 (static_cast<const char*> (data) + 8, static_cast<std::size_t> (juce::jmin (sizeInBytes - 8, length)));
+}
+
+namespace
+{
+bool hasTextNodes (const juce::XmlElement& e)
+{
+    for (auto* child : e.getChildIterator())
+        if (child->isTextElement() || hasTextNodes (*child))
+            return true;
+    return false;
+}
+
+void removeTextNodes (juce::XmlElement& e)
+{
+    for (int i = e.getNumChildElements(); --i >= 0;)
+    {
+        auto* child = e.getChildElement (i);
+        if (child->isTextElement())
+            e.removeChildElement (child, true);
+        else
+            removeTextNodes (*child);
+    }
+}
+}
+
+void xmlToStateBlock (const juce::XmlElement& element, juce::MemoryBlock& destination)
+{
+    if (! hasTextNodes (element))
+        return juce::AudioProcessor::copyXmlToBinary (element, destination);
+    juce::XmlElement copy (element);
+    removeTextNodes (copy);
+    juce::AudioProcessor::copyXmlToBinary (copy, destination);
+}
