@@ -41,64 +41,39 @@ bool isValidUtf8 (const char* text, std::size_t numBytes) noexcept
 
 namespace
 {
-// The parser recurses once per nesting level and expands what a document type declares. The
-// chain nests four levels and declares nothing, so deeper documents and declarations are refused. The scan follows the parser's view of the
-// text: comments, CDATA and quoted attribute values do not open or close anything.
-constexpr int kMaxNesting = 64;
+// The parser recurses once per nesting level, expands what a document type declares, and loops
+// for ever on a processing instruction followed by text inside an element. Our documents hold a
+// few dozen elements, no declaration and no instruction, and the writer escapes every '<' in a
+// value, so the raw text is judged without parsing it: at most kMaxElements element starts
+// (which also bounds the nesting), no "<!" but comments and CDATA, no "<?" after the first
+// element start.
+constexpr int kMaxElements = 512;
 
 bool isOutsideOurShape (const char* s, std::size_t n) noexcept
 {
-    auto startsWith = [&] (std::size_t i, const char* t) {
+    auto at = [&] (std::size_t i, const char* t) {
         const auto len = std::strlen (t);
         return n - i >= len && std::memcmp (s + i, t, len) == 0;
     };
-    auto skipPast = [&] (std::size_t i, const char* t) {
-        const auto len = std::strlen (t);
-        for (; i + len <= n; ++i)
-            if (std::memcmp (s + i, t, len) == 0)
-                return i + len;
-        return n;
-    };
-    int depth = 0;
-    std::size_t i = 0;
-    while (i < n)
+    int elements = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i)
     {
         if (s[i] != '<')
-        {
-            ++i;
             continue;
-        }
-        if (startsWith (i, "<!--"))
-            i = skipPast (i + 4, "-->");
-        else if (startsWith (i, "<![CDATA["))
-            i = skipPast (i + 9, "]]>");
-        else if (startsWith (i, "<!"))
-            return true;   // a document type declaration
-        else if (startsWith (i, "<?"))
-            i = skipPast (i + 2, "?>");
-        else if (startsWith (i, "</"))
+        const char next = s[i + 1];
+        if (next == '!')
         {
-            depth = juce::jmax (0, depth - 1);
-            i = skipPast (i + 2, ">");
-        }
-        else
-        {
-            char quote = 0;
-            bool selfClosing = false;
-            for (++i; i < n; ++i)
-            {
-                const char c = s[i];
-                if (quote != 0)
-                    quote = (c == quote) ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-                selfClosing = (quote == 0 && c == '/');
-            }
-            ++i;
-            if (! selfClosing && ++depth > kMaxNesting)
+            if (! at (i, "<!--") && ! at (i, "<![CDATA["))
                 return true;
+        }
+        else if (next == '?')
+        {
+            if (elements > 0)
+                return true;
+        }
+        else if (next != '/' && ++elements > kMaxElements)
+        {
+            return true;
         }
     }
     return false;

@@ -21,6 +21,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN
 status=0
 for t in "${targets[@]}"; do
   work="build-fuzz/corpus/$t"; found="build-fuzz/found/$t"; kept="tests/fuzz/crashers/$t"
+  rm -rf "$found"
   mkdir -p "$work" "$found" "$kept"
   echo "== fuzz_$t for ${seconds}s"
   if ! (cd "$found" && "../../tests/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 \

@@ -48,14 +48,18 @@ TEST (XmlSafety, ParsingRefusesWhatTheFrameworkCannotTake)
     EXPECT_EQ (parse ("<Preset a=\"\xff\"/>"), nullptr);
     EXPECT_EQ (parse ("<!DOCTYPE a [<!ENTITY x \"<a/>\">]><a>&x;</a>"), nullptr);
     EXPECT_EQ (parse ("not xml"), nullptr);
+    EXPECT_EQ (parse ("<a><?x?>text</a>"), nullptr);   // the framework's parser never returns
+    EXPECT_NE (parse ("<?xml version=\"1.0\"?><a/>"), nullptr);
 
-    std::string deep, shallowButLong;
-    for (int i = 0; i < 100; ++i)
-        deep += "<a x=\"/>\">";
-    EXPECT_EQ (parse (deep), nullptr);   // "/>" inside a value closes nothing
+    // Nesting is bounded however a document hides it (here behind a broken attribute).
+    std::string deep = "<r><a Val\"";
     for (int i = 0; i < 5000; ++i)
-        shallowButLong += "<k/><e></e>";
-    EXPECT_NE (parse ("<r>" + shallowButLong + "</r>"), nullptr);
+        deep += "<b>";
+    EXPECT_EQ (parse (deep), nullptr);
+    std::string knobs = "<Preset>";
+    for (int i = 0; i < 200; ++i)
+        knobs += "<Knob Index=\"" + std::to_string (i) + "\" Value=\"0.5\"/>";
+    EXPECT_NE (parse (knobs + "</Preset>"), nullptr);
 }
 
 TEST (XmlSafety, StateBlockHeaderRules)
