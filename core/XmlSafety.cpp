@@ -46,8 +46,28 @@ namespace
 // few dozen elements, no declaration and no instruction, and the writer escapes every '<' in a
 // value, so the raw text is judged without parsing it: at most kMaxElements element starts
 // (which also bounds the nesting), no "<!" but comments and CDATA, no "<?" after the first
-// element start.
+// element start. Numeric character references must be complete and name a character: the
+// parser steps past the end of its buffer after a broken one.
 constexpr int kMaxElements = 512;
+
+// "&#123;" or "&#x1F3B8;" naming a character other than zero; start is at the '&'.
+bool isGoodCharacterReference (const char* s, std::size_t n, std::size_t start) noexcept
+{
+    std::size_t i = start + 2;
+    const bool hex = i < n && (s[i] == 'x' || s[i] == 'X');
+    i += hex ? 1 : 0;
+    std::uint32_t code = 0;
+    int digits = 0;
+    for (; i < n && s[i] != ';'; ++i, ++digits)
+    {
+        const int d = hex ? juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (s[i]))
+                          : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        if (d < 0 || digits >= 7)
+            return false;
+        code = code * (hex ? 16u : 10u) + static_cast<std::uint32_t> (d);
+    }
+    return i < n && digits > 0 && code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+}
 
 bool isOutsideOurShape (const char* s, std::size_t n) noexcept
 {
@@ -58,6 +78,8 @@ bool isOutsideOurShape (const char* s, std::size_t n) noexcept
     int elements = 0;
     for (std::size_t i = 0; i + 1 < n; ++i)
     {
+        if (s[i] == '&' && s[i + 1] == '#' && ! isGoodCharacterReference (s, n, i))
+            return true;
         if (s[i] != '<')
             continue;
         const char next = s[i + 1];

@@ -50,6 +50,9 @@ TEST (XmlSafety, ParsingRefusesWhatTheFrameworkCannotTake)
     EXPECT_EQ (parse ("not xml"), nullptr);
     EXPECT_EQ (parse ("<a><?x?>text</a>"), nullptr);   // the framework's parser never returns
     EXPECT_NE (parse ("<?xml version=\"1.0\"?><a/>"), nullptr);
+    EXPECT_NE (parse ("<a v=\"&#10;&#x1F3B8;&amp;\">&#65;</a>"), nullptr);
+    for (const char* broken : { "<a>&#x", "<a>&#xZ;</a>", "<a>&#;</a>", "<a>&#0;</a>", "<a>&#x110000;</a>", "<a>&#12345678;</a>" })
+        EXPECT_EQ (parse (broken), nullptr) << broken;
 
     // Nesting is bounded however a document hides it (here behind a broken attribute).
     std::string deep = "<r><a Val\"";
