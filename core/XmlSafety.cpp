@@ -46,8 +46,8 @@ namespace
 // few dozen elements, no declaration and no instruction, and the writer escapes every '<' in a
 // value, so the raw text is judged without parsing it: at most kMaxElements element starts
 // (which also bounds the nesting), no "<!" but comments and CDATA, no "<?" after the first
-// element start. Numeric character references must be complete and name a character: the
-// parser steps past the end of its buffer after a broken one.
+// element start. Every '&' must start one of the five predefined entities or a complete numeric
+// reference to a character: the parser steps past the end of its buffer after other ones.
 constexpr int kMaxElements = 512;
 
 // "&#123;" or "&#x1F3B8;" naming a character other than zero; start is at the '&'.
@@ -75,10 +75,14 @@ bool isOutsideOurShape (const char* s, std::size_t n) noexcept
         const auto len = std::strlen (t);
         return n - i >= len && std::memcmp (s + i, t, len) == 0;
     };
+    if (n > 0 && s[n - 1] == '&')
+        return true;
     int elements = 0;
     for (std::size_t i = 0; i + 1 < n; ++i)
     {
-        if (s[i] == '&' && s[i + 1] == '#' && ! isGoodCharacterReference (s, n, i))
+        if (s[i] == '&' && ! (s[i + 1] == '#' ? isGoodCharacterReference (s, n, i)
+                                               : (at (i, "&amp;") || at (i, "&lt;") || at (i, "&gt;")
+                                                  || at (i, "&quot;") || at (i, "&apos;"))))
             return true;
         if (s[i] != '<')
             continue;

@@ -50,8 +50,8 @@ TEST (XmlSafety, ParsingRefusesWhatTheFrameworkCannotTake)
     EXPECT_EQ (parse ("not xml"), nullptr);
     EXPECT_EQ (parse ("<a><?x?>text</a>"), nullptr);   // the framework's parser never returns
     EXPECT_NE (parse ("<?xml version=\"1.0\"?><a/>"), nullptr);
-    EXPECT_NE (parse ("<a v=\"&#10;&#x1F3B8;&amp;\">&#65;</a>"), nullptr);
-    for (const char* broken : { "<a>&#x", "<a>&#xZ;</a>", "<a>&#;</a>", "<a>&#0;</a>", "<a>&#x110000;</a>", "<a>&#12345678;</a>" })
+    EXPECT_NE (parse ("<a v=\"&#10;&#x1F3B8;&amp;&quot;\">&#65;&lt;&gt;&apos;</a>"), nullptr);
+    for (const char* broken : { "<a>&#x", "<a>&", "<r N=\"\">&<r N=\"\">&#xA;", "<a>&nbsp;</a>", "<a>&#xZ;</a>", "<a>&#;</a>", "<a>&#0;</a>", "<a>&#x110000;</a>", "<a>&#12345678;</a>" })
         EXPECT_EQ (parse (broken), nullptr) << broken;
 
     // Nesting is bounded however a document hides it (here behind a broken attribute).
