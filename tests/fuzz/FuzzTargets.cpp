@@ -114,6 +114,8 @@ const char* extensionFor (const std::uint8_t* data, std::size_t size)
 
 int stateBlock (const std::uint8_t* data, std::size_t size)
 {
+    // The processor gets the bytes as a host hands them over; it must read them through
+    // xmlFromStateBlock, as the framework's own reader is not safe on them.
     if (auto element = xmlFromStateBlock (data, static_cast<int> (size)))
     {
         juce::MemoryBlock again;
