@@ -2,10 +2,7 @@
 // knobs move and bypass toggles, at several block sizes.
 #include "AllocationCounter.h"
 
-#include "core/ModuleFactories.h"
-#include "dsp/ModuleHolders.h"
-#include "dsp/ReziriZuzezed.h"
-#include "dsp/TapeDelay.h"
+#include "ChainModules.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -51,21 +48,6 @@ alloccount::Counts exercise (IAudioProcessor& m, int blockSize)
     }
     return total;
 }
-
-std::vector<std::pair<std::string, std::unique_ptr<IAudioProcessor>>> chainModules()
-{
-    std::vector<std::pair<std::string, std::unique_ptr<IAudioProcessor>>> modules;
-    for (int id = 901; id <= 935; ++id)
-        if (id == 901 || ampHasOwnModel (id))
-            modules.emplace_back ("amp " + std::to_string (id), std::make_unique<AudioProcessorDuplicator> (id));
-    modules.emplace_back ("noise gate", std::make_unique<AudioProcessorDuplicator> (EffectID::noiseGate));
-    for (int pedal : { EffectID::green9, EffectID::affinityBoost, EffectID::enhancer })
-        modules.emplace_back ("pedal " + std::to_string (pedal), std::make_unique<MonoAudioProcessorDuplicator> (pedal));
-    modules.emplace_back ("equaliser", std::unique_ptr<IAudioProcessor> (createProcessorById (EffectID::equaliser)));
-    modules.emplace_back ("tape delay", std::unique_ptr<IAudioProcessor> (createTapeDelay()));
-    modules.emplace_back ("reverb", std::make_unique<ReziriZuzezed>());
-    return modules;
-}
 }
 
 TEST (RealTime, ChainModulesNeitherAllocateNorFreeWhileProcessing)
@@ -73,10 +55,7 @@ TEST (RealTime, ChainModulesNeitherAllocateNorFreeWhileProcessing)
     for (int blockSize : { 1, 32, 128, 1024 })
         for (auto& [name, module] : chainModules())
         {
-            if (module == nullptr)
-                continue;
-            std::vector<float> init (static_cast<std::size_t> (module->getNumParameters()) + 1, 0.5f);
-            module->prepare (48000.0f, init.data(), 3, 0, 0);
+            prepareAtHalf (*module, 48000.0f);
             const auto c = exercise (*module, blockSize);
             EXPECT_EQ (c.allocations, 0u) << name << " block " << blockSize;
             EXPECT_EQ (c.frees, 0u) << name << " block " << blockSize;

@@ -1,0 +1,17 @@
+#include "TemporaryHome.h"
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+void useTemporaryHome()
+{
+    std::string tmpl = "/tmp/quarvo-test-home-XXXXXX";
+    if (char* dir = mkdtemp (tmpl.data()))
+    {
+        setenv ("HOME", dir, 1);
+        setenv ("XDG_CONFIG_HOME", (std::string (dir) + "/.config").c_str(), 1);
+        setenv ("XDG_DATA_HOME", (std::string (dir) + "/.local/share").c_str(), 1);
+        setenv ("XDG_DOCUMENTS_DIR", (std::string (dir) + "/Documents").c_str(), 1);
+    }
+}
