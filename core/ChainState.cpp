@@ -1,4 +1,5 @@
 #include "ChainState.h"
+#include "XmlSafety.h"
 
 #include "ModuleFactories.h"
 #include "../dsp/AudioBufferXml.h"
@@ -262,16 +263,7 @@ static constexpr int kMaxNesting = 64;
 
 void writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest)
 {
-    const auto text = element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    const auto numBytes = text.getNumBytesAsUTF8();
-    dest.setSize (8 + numBytes + 1, true);
-    auto* out = static_cast<char*> (dest.getData());
-    const juce::uint32 magic = juce::ByteOrder::swapIfBigEndian (kBlockMagic);
-    const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (numBytes));
-    std::memcpy (out, &magic, 4);
-    std::memcpy (out + 4, &length, 4);
-    std::memcpy (out + 8, text.toRawUTF8(), numBytes);
-    out[8 + numBytes] = 0;
+    xmlToStateBlock (element, dest);
 }
 
 std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes)
@@ -292,14 +284,12 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     const auto* chars = static_cast<const char*> (padded.getData());
     if (! isShallowPlainXml (chars, length, kMaxNesting))
         return {};
-    // The framework's parser returns what it could read of some cut documents: only a clean parse
-    // of text that ends with the root's own end counts.
-    const auto text = juce::String::fromUTF8 (chars, static_cast<int> (length));
-    juce::XmlDocument document (text);
-    auto element = document.getDocumentElement();
-    if (element == nullptr || document.getLastParseError().isNotEmpty())
+    // Only text the framework's parser is safe on reaches it (see XmlSafety), and it returns what
+    // it could read of some cut documents: only text that ends with the root's own end counts.
+    auto element = parseXmlUtf8 (chars, length);
+    if (element == nullptr)
         return {};
-    const auto end = text.trimEnd();
+    const auto end = juce::String::fromUTF8 (chars, static_cast<int> (length)).trimEnd();
     const bool complete = end.endsWith ("</" + element->getTagName() + ">")
                           || (element->getNumChildElements() == 0 && end.endsWith ("/>"));
     return complete ? std::move (element) : nullptr;

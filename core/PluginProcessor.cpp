@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "XmlSafety.h"
 
 #include "FactoryImpulseResponses.h"
 #include "MIDIConfig.h"
@@ -805,7 +806,8 @@ bool ZorvekAmpPluginAudioProcessor::loadPresetFromStore (int presetId)
     auto* store = PresetsManager::getInstanceWithoutCreating();
     if (store == nullptr || ! store->presetExists (presetId))
         return false;
-    const auto xml = juce::parseXML (store->getPresetContent (presetId));
+    const auto content = store->getPresetContent (presetId);
+    const auto xml = parseXmlUtf8 (content.toRawUTF8(), content.getNumBytesAsUTF8());
     if (xml == nullptr)
         return false;
     juce::MemoryBlock block;

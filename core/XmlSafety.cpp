@@ -153,9 +153,22 @@ void removeTextNodes (juce::XmlElement& e)
 
 void xmlToStateBlock (const juce::XmlElement& element, juce::MemoryBlock& destination)
 {
-    if (! hasTextNodes (element))
-        return juce::AudioProcessor::copyXmlToBinary (element, destination);
-    juce::XmlElement copy (element);
-    removeTextNodes (copy);
-    juce::AudioProcessor::copyXmlToBinary (copy, destination);
+    const juce::XmlElement* source = &element;
+    std::unique_ptr<juce::XmlElement> copy;
+    if (hasTextNodes (element))
+    {
+        copy = std::make_unique<juce::XmlElement> (element);
+        removeTextNodes (*copy);
+        source = copy.get();
+    }
+    const auto text = source->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto numBytes = text.getNumBytesAsUTF8();
+    destination.setSize (8 + numBytes + 1, true);
+    auto* out = static_cast<char*> (destination.getData());
+    const juce::uint32 magic = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (0x21324356)); // "VC2!"
+    const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (numBytes));
+    std::memcpy (out, &magic, 4);
+    std::memcpy (out + 4, &length, 4);
+    std::memcpy (out + 8, text.toRawUTF8(), numBytes);
+    out[8 + numBytes] = 0;
 }

@@ -27,6 +27,7 @@ std::unique_ptr<juce::XmlElement> parseXmlUtf8 (const char* text, std::size_t nu
 // header rules as the framework's reader, then parseXmlUtf8. Null when the block is unusable.
 std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeInBytes);
 
-// Writes the block byte for byte as the framework's copyXmlToBinary does; text nodes, which the
-// chain never writes and its reader ignores, are left out so the writer cannot crash on them.
+// Writes the block: "VC2!", the little-endian length of the text, the element on one line
+// without an XML declaration, a zero byte (the framework's reader reads it). Text nodes, which
+// the chain never writes and its reader ignores, are left out so the writer cannot crash on them.
 void xmlToStateBlock (const juce::XmlElement& element, juce::MemoryBlock& destination);

@@ -4,7 +4,8 @@
 # same directory, can take the generated source.
 add_executable(quarvo_presetgen
     ${CMAKE_CURRENT_LIST_DIR}/PresetGen.cpp
-    ${CMAKE_SOURCE_DIR}/core/ChainState.cpp)
+    ${CMAKE_SOURCE_DIR}/core/ChainState.cpp
+    ${CMAKE_SOURCE_DIR}/core/XmlSafety.cpp)
 target_include_directories(quarvo_presetgen PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 target_compile_options(quarvo_presetgen PRIVATE ${QUARVO_DSP_FLAGS} -Wall -Wextra)
 target_link_libraries(quarvo_presetgen PRIVATE quarvo_dsp PkgConfig::SQLITE3)

@@ -88,14 +88,17 @@ TEST (XmlSafety, StateBlockHeaderRules)
     EXPECT_EQ (xmlFromStateBlock (wrong.getData(), static_cast<int> (wrong.getSize())), nullptr);
 }
 
-TEST (XmlSafety, WritingMatchesTheFrameworkAndSurvivesTextNodes)
+TEST (XmlSafety, WritingIsReadByTheFrameworkAndSurvivesTextNodes)
 {
     auto preset = parse ("<Preset Version=\"1\"><AmpKnobValues><Knob Index=\"0\" Value=\"0.50\"/></AmpKnobValues></Preset>");
     ASSERT_NE (preset, nullptr);
-    juce::MemoryBlock ours, theirs;
+    juce::MemoryBlock ours;
     xmlToStateBlock (*preset, ours);
-    juce::AudioProcessor::copyXmlToBinary (*preset, theirs);
-    EXPECT_EQ (ours, theirs);
+    auto viaFramework = juce::AudioProcessor::getXmlFromBinary (ours.getData(), static_cast<int> (ours.getSize()));
+    ASSERT_NE (viaFramework, nullptr);
+    EXPECT_TRUE (viaFramework->isEquivalentTo (preset.get(), false));
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (ours.getData()) + 8, static_cast<int> (ours.getSize()) - 9),
+               preset->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
 
     // A text node before an element with children crashes the framework's one-line writer.
     auto mixed = parse ("<Preset>text<AmpKnobValues><Knob Index=\"1\" Value=\"0.25\"/></AmpKnobValues></Preset>");
