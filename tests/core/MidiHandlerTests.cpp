@@ -278,6 +278,9 @@ TEST (MidiHandler, ProgramChangesWhileAudioRunsNeverStallABlock)
     }
     audio.stop();
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "timing means nothing under a sanitizer; the recall itself was checked above";
+#endif
     // The recall's work (database, parse, chain build) never runs inside the callback: its own CPU
     // time stays under one block. Wall time, lock wait included, gets room for a busy machine.
     EXPECT_LT (audio.longestProcessCpuSeconds, block / rate) << "longest block " << audio.longestProcessCpuSeconds * 1000.0 << " ms of CPU";
