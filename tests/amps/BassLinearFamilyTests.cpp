@@ -7,6 +7,7 @@
 #include "amps/SuperbDual.h"
 #include "amps/VoxAC30.h"
 #include "amps/VoxyBass.h"
+#include "support/SectionResponse.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -41,19 +42,7 @@ int landingSample (const std::vector<float>& knobs, amp::Smoothed Model::*value,
     return -1;
 }
 
-// Magnitude of a section's response at f Hz.
-template <typename T, int N>
-double gainAt (const amp::Section<T, N>& s, double f, double rate)
-{
-    const std::complex<double> z1 = std::polar (1.0, -2.0 * 3.141592653589793 * f / rate);
-    std::complex<double> num = 0.0, den = 0.0, zk = 1.0;
-    for (int k = 0; k <= N; ++k, zk *= z1)
-    {
-        num += static_cast<double> (s.b[k]) * zk;
-        den += static_cast<double> (s.a[k]) * zk;
-    }
-    return std::abs (num / den);
-}
+using testsig::gainAt;
 }
 
 TEST (AmpegSVT, MidFilterIsChosenByPresenceBands)

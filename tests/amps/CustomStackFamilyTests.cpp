@@ -10,6 +10,7 @@
 #include "amps/Rectifier.h"
 #include "amps/Torrid51.h"
 #include "core/ModuleFactories.h"
+#include "support/SectionResponse.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -41,25 +42,12 @@ void run (M& m, int n)
     m.processStereo (in.data(), in.data(), l.data(), r.data(), n);
 }
 
-// Gain of a section at z = e^{j w}; at DC and at Nyquist the polynomials are plain sums.
-template <typename T, int N>
-std::complex<double> response (const amp::Section<T, N>& s, double freq, double rate)
-{
-    const std::complex<double> zi = std::polar (1.0, -2.0 * 3.141592653589793 * freq / rate);
-    std::complex<double> num = 0.0, den = 0.0, p = 1.0;
-    for (int k = 0; k <= N; ++k, p *= zi)
-    {
-        num += static_cast<double> (s.b[k]) * p;
-        den += static_cast<double> (s.a[k]) * p;
-    }
-    return num / den;
-}
 
 template <typename T, int N>
-double nyquistGain (const amp::Section<T, N>& s) { return response (s, kRate * 0.5, kRate).real(); }
+double nyquistGain (const amp::Section<T, N>& s) { return testsig::responseAt (s, kRate * 0.5, kRate).real(); }
 
 template <typename T, int N>
-double dcGain (const amp::Section<T, N>& s) { return response (s, 0.0, kRate).real(); }
+double dcGain (const amp::Section<T, N>& s) { return testsig::responseAt (s, 0.0, kRate).real(); }
 
 // The analog terms of a third-order section designed at fs: D0 from the sum of A (8 D0), and
 // the fs term of the numerator (3 (b0 - b3) + (b1 - b2) = 8 N1).
@@ -92,7 +80,7 @@ TEST (OrangeAD30, DefaultTargetsBandPassAndCurve)
     EXPECT_EQ (m->middle.target, 0.25390625f);
 
     // Broad band-pass: about 1.015 in its pass band, nothing at DC.
-    EXPECT_NEAR (std::abs (response (m->inputBandPass, 1000.0, kRate)), 0.0104 / 0.01025, 2.0e-3);
+    EXPECT_NEAR (std::abs (testsig::responseAt (m->inputBandPass, 1000.0, kRate)), 0.0104 / 0.01025, 2.0e-3);
     EXPECT_NEAR (dcGain (m->inputBandPass), 0.0, 1.0e-12);
 
     EXPECT_EQ (OrangeAD30::kCurve (0.0f), 0.0f);
@@ -163,7 +151,7 @@ TEST (Rectifier, TargetsPresenceGainsAndCurve)
     EXPECT_NEAR (nyquistGain (m->presence), -3.0, 2.0e-2);
 
     EXPECT_NEAR (m->inputHighPass.a[0], 48277.7778f, 1.0e-2f);
-    EXPECT_NEAR (std::abs (response (m->inputHighPass, 555.5556 / (2.0 * 3.141592653589793), kRate)),
+    EXPECT_NEAR (std::abs (testsig::responseAt (m->inputHighPass, 555.5556 / (2.0 * 3.141592653589793), kRate)),
                  std::sqrt (0.5), 1.0e-3);
 
     EXPECT_NEAR (Rectifier::kCurve (1.0e-4f) / 1.0e-4f, 53530.0 / 8731.0, 1.0e-2);
@@ -183,7 +171,7 @@ TEST (Rectifier, FoldedToneStackIsThePassiveNetwork)
         amp::designPassiveToneStack (parts, lmt[0], lmt[1], lmt[2], kRate, 1.0, B, A);
         reference.setCoefficients (B, A);
         for (double f : { 100.0, 1000.0, 8000.0 })
-            EXPECT_LT (std::abs (response (m->toneStack, f, kRate) / response (reference, f, kRate) - 1.0), 1.0e-4) << f;
+            EXPECT_LT (std::abs (testsig::responseAt (m->toneStack, f, kRate) / testsig::responseAt (reference, f, kRate) - 1.0), 1.0e-4) << f;
     }
 }
 

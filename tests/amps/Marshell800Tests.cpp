@@ -1,6 +1,7 @@
 // The default amplifier: its laws, glides, presence shelf and the shared template helpers it
 // is built from (bilinear designer, passive tone stack).
 #include "amps/Marshell800.h"
+#include "support/SectionResponse.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,7 @@
 
 namespace
 {
-template <typename T, int N>
-double gainAt (const amp::Section<T, N>& s, double freq, double rate)
-{
-    const std::complex<double> z = std::polar (1.0, -2.0 * M_PI * freq / rate);
-    std::complex<double> num = 0.0, den = 0.0, zk = 1.0;
-    for (int k = 0; k <= N; ++k)
-    {
-        num += static_cast<double> (s.b[k]) * zk;
-        den += static_cast<double> (s.a[k]) * zk;
-        zk *= z;
-    }
-    return std::abs (num / den);
-}
+using testsig::gainAt;
 
 std::unique_ptr<Marshell800> prepared (float rate, float knob)
 {

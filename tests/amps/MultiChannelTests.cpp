@@ -2,6 +2,7 @@
 // audio thread runs), the tone stacks they share, and per channel the values that show its
 // chain is the one intended.
 #include "amps/CarvinLeadCH.h"
+#include "support/SectionResponse.h"
 #include "amps/CarvinLegacy.h"
 #include "amps/CarvinLegacyCLN.h"
 #include "amps/EnglPowerball.h"
@@ -30,25 +31,11 @@ namespace
 {
 constexpr double kPi = 3.141592653589793;
 
-// Frequency response of a direct-form section at w (radians per sample).
-template <typename T, std::size_t N>
-std::complex<double> response (const T (&b)[N], const T (&a)[N], double w)
-{
-    std::complex<double> num, den;
-    const std::complex<double> zInv = std::polar (1.0, -w);
-    std::complex<double> p = 1.0;
-    for (std::size_t k = 0; k < N; ++k, p *= zInv)
-    {
-        num += static_cast<double> (b[k]) * p;
-        den += static_cast<double> (a[k]) * p;
-    }
-    return num / den;
-}
 
 template <typename S>
-double dcGain (const S& s) { return response (s.b, s.a, 0.0).real(); }
+double dcGain (const S& s) { return testsig::responseAt (s.b, s.a, (0.0) / (2.0 * kPi), 1.0).real(); }
 template <typename S>
-double nyquistGain (const S& s) { return response (s.b, s.a, kPi).real(); }
+double nyquistGain (const S& s) { return testsig::responseAt (s.b, s.a, (kPi) / (2.0 * kPi), 1.0).real(); }
 
 std::string nameOf (const IAudioProcessor& p, int index)
 {
@@ -347,7 +334,7 @@ TEST (MesaF100Channels, TargetsCurvesAndSections)
         const auto analog = (1.4466276000740126e-11 * s * s * s + 1.507844700077145e-06 * s * s + 0.00036900000001887886 * s)
                           / (4.050557280207235e-16 * s * s * s * s + 2.627431560134425e-11 * s * s * s
                              + 4.398618000225043e-07 * s * s + 0.0006550750000335152 * s + 0.2500000000127906);
-        EXPECT_NEAR (std::abs (response (c2.input.b, c2.input.a, w)), std::abs (analog), 1e-6 * std::abs (analog)) << f;
+        EXPECT_NEAR (std::abs (testsig::responseAt (c2.input.b, c2.input.a, w / (2.0 * kPi), 1.0)), std::abs (analog), 1e-6 * std::abs (analog)) << f;
     }
     EXPECT_NEAR (dcGain (c2.input), 0.0, 1e-12);
 }

@@ -1,6 +1,7 @@
 // The amplifiers built around the passive tone stack: their laws, glides, curves and the gains
 // of their sections at the frequencies they were voiced for.
 #include "amps/Bassman.h"
+#include "support/SectionResponse.h"
 #include "amps/FenderBlackface.h"
 #include "amps/JCM900.h"
 #include "amps/JTM45.h"
@@ -23,21 +24,8 @@ namespace
 {
 using cd = std::complex<double>;
 constexpr double kPi = 3.141592653589793;
+using testsig::gainAt;
 
-// |H| of a direct-form section at f Hz.
-template <class S>
-double gainAt (const S& s, double f, double fs)
-{
-    constexpr int N = static_cast<int> (sizeof (s.b) / sizeof (s.b[0])) - 1;
-    const cd zi = std::polar (1.0, -2.0 * kPi * f / fs);
-    cd num = 0.0, den = 0.0, p = 1.0;
-    for (int k = 0; k <= N; ++k, p *= zi)
-    {
-        num += static_cast<double> (s.b[k]) * p;
-        den += static_cast<double> (s.a[k]) * p;
-    }
-    return std::abs (num / den);
-}
 
 double dB (double g) { return 20.0 * std::log10 (g); }
 
