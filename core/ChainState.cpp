@@ -73,49 +73,6 @@ void readKnobs (const juce::XmlElement& doc, const char* tag, KnobMap& knobs)
         for (auto* knob : list->getChildIterator())
             knobs.set (knob->getIntAttribute (kIndex, 0), finiteOrZero (knob->getDoubleAttribute (kValue, 0.0)));
 }
-
-// Rejects text whose elements nest deeper than any stored form does, and document type
-// declarations, before the recursive parser and its entity expansion ever see them.
-bool isShallowPlainXml (const char* text, std::size_t length, int maxDepth) noexcept
-{
-    int depth = 0;
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        if (text[i] != '<')
-            continue;
-        const char next = i + 1 < length ? text[i + 1] : '\0';
-        if (next == '!')
-        {
-            const bool comment = i + 3 < length && text[i + 2] == '-' && text[i + 3] == '-';
-            const bool cdata = i + 8 < length && std::memcmp (text + i + 2, "[CDATA[", 7) == 0;
-            if (! comment && ! cdata)
-                return false;
-            continue;
-        }
-        if (next == '?')
-            continue;
-        if (next == '/')
-        {
-            --depth;
-            continue;
-        }
-        // An opening tag: find its end outside quoted attribute values.
-        char quote = 0;
-        std::size_t j = i + 1;
-        for (; j < length; ++j)
-        {
-            const char c = text[j];
-            if (quote != 0) { if (c == quote) quote = 0; }
-            else if (c == '"' || c == '\'') quote = c;
-            else if (c == '>') break;
-        }
-        const bool selfClosing = j < length && text[j - 1] == '/';
-        if (! selfClosing && ++depth > maxDepth)
-            return false;
-        i = j;
-    }
-    return true;
-}
 }
 
 //==============================================================================
@@ -259,7 +216,6 @@ juce::String formatTwentyDecimals (double value)
 }
 
 static constexpr juce::uint32 kBlockMagic = 0x21324356; // "VC2!"
-static constexpr int kMaxNesting = 64;
 
 void writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest)
 {
@@ -282,8 +238,6 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     juce::MemoryBlock padded (length + 4, true);
     std::memcpy (padded.getData(), bytes + 8, length);
     const auto* chars = static_cast<const char*> (padded.getData());
-    if (! isShallowPlainXml (chars, length, kMaxNesting))
-        return {};
     // Only text the framework's parser is safe on reaches it (see XmlSafety), and it returns what
     // it could read of some cut documents: only text that ends with the root's own end counts.
     auto element = parseXmlUtf8 (chars, length);
