@@ -47,6 +47,24 @@ struct Smoothed
     }
 };
 
+// The glides most models share. Master and Preamp act as gains only; a Bass, Middle or Treble
+// value still off its target asks for a tone-stack redesign. The five glide independently, so
+// the order they step in does not matter.
+struct GainAndToneGlides
+{
+    Smoothed master, preamp, bass, middle, treble;
+
+    bool stepGlides() noexcept
+    {
+        master.step();
+        preamp.step();
+        const bool b = bass.step();
+        const bool m = middle.step();
+        const bool t = treble.step();
+        return b || m || t;
+    }
+};
+
 // One filter section in direct form, order N, precision T:
 // y0 = (b0 x0 + b1 x1 + ... + bN xN - a1 y1 - ... - aN yN) / a0, summed in that order.
 template <typename T, int N>

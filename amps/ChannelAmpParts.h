@@ -103,28 +103,18 @@ inline constexpr SecondOrderConstants kSavageSections[12] = {
 constexpr SoftCurve kSavageCurve { 0.8417f, 0.09062f };
 } // namespace amp
 
-// What every channel model here has: the presence target, the five smoothed knobs and their
-// per-sample glide (master, bass, middle, treble, then preamp). A channel without a presence
-// stage or a preamp knob leaves them unused.
+// What every channel model here has: the presence target and the five smoothed knobs with their
+// per-sample glide. A channel without a presence stage or a preamp knob leaves them unused.
 template <class Channel, int NumKnobs>
-class ChannelAmp : public AmpModel<Channel, NumKnobs>
+class ChannelAmp : public AmpModel<Channel, NumKnobs>, public amp::GainAndToneGlides
 {
 public:
     static constexpr int kPresenceIndex = -1;
 
     // One glide step; true while a tone knob is still off its target.
-    bool smoothStep() noexcept
-    {
-        master.step();
-        const bool b = bass.step();
-        const bool m = middle.step();
-        const bool t = treble.step();
-        preamp.step();
-        return b || m || t;
-    }
+    bool smoothStep() noexcept { return stepGlides(); }
 
     void updatePresenceFilter() noexcept {}
 
     float presenceTarget = 0.0f;
-    amp::Smoothed master, preamp, bass, middle, treble;
 };

@@ -34,23 +34,7 @@ inline float topTaperLaw (float x, double a7, double a1) noexcept
     return static_cast<float> (1.0 - (-a7 * p - a1 * static_cast<double> (d)));
 }
 
-//==============================================================================
-// The glides most of these models share, stepped in this order. Master and Preamp act as gains
-// only; a Bass, Middle or Treble value still off its target asks for a tone-stack redesign.
-struct GainAndToneGlides
-{
-    Smoothed master, preamp, bass, middle, treble;
-
-    bool stepGlides() noexcept
-    {
-        master.step();
-        preamp.step();
-        const bool b = bass.step();
-        const bool m = middle.step();
-        const bool t = treble.step();
-        return b || m || t;
-    }
-};
+using amp::GainAndToneGlides;
 
 //==============================================================================
 // The sample rate's powers as a designer uses them: formed in double, or with fs^2 and up formed

@@ -11,11 +11,6 @@ void FenderBlackface::computeTargets (const float* k) noexcept
     treble.target = invertedPowerLaw (k[4], 0.5, 0.5);
 }
 
-bool FenderBlackface::smoothStep() noexcept
-{
-    return glideMasterPreampTone (master, preamp, bass, middle, treble);
-}
-
 void FenderBlackface::updateToneStack() noexcept
 {
     designToneStackFlipped (toneStack, kToneStack, bass, middle, treble, fs(), kToneFactor);

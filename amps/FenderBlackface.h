@@ -5,7 +5,7 @@
 // A clean combo with five knobs and no presence: two second-order input low-passes, a curve
 // scaled by 7 after its quotient, the passive stack with a 250 k bass pot and 10 k middle pot,
 // and the squared master applied ahead of two fixed output filters.
-class FenderBlackface final : public AmpModel<FenderBlackface, 5>
+class FenderBlackface final : public AmpModel<FenderBlackface, 5>, public amp::GainAndToneGlides
 {
 public:
     static constexpr const char* kKnobNames[5] = { "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" };
@@ -14,7 +14,7 @@ public:
     static constexpr double kToneFactor = -1.0 / (2.0 * (kToneStack.C1 + kToneStack.C2) * kToneStack.R2);
 
     void computeTargets (const float* k) noexcept;
-    bool smoothStep() noexcept;
+    bool smoothStep() noexcept { return stepGlides(); }
     void updateToneStack() noexcept;
     void updatePresenceFilter() noexcept {}
     void designAll() noexcept;
@@ -26,7 +26,6 @@ public:
         return static_cast<float> (static_cast<double> (q) * 7.0);
     }
 
-    amp::Smoothed master, preamp, bass, middle, treble;
 
     amp::Section<double, 2> inputSection1, inputSection2;
     amp::Section<double, 3> toneStack;

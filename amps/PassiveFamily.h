@@ -74,19 +74,6 @@ void designToneStack (Section<double, 3>& s, const ToneStackComponents& c, doubl
 void designToneStackFlipped (Section<double, 3>& s, const ToneStackComponents& c, const Smoothed& bass,
                              const Smoothed& middle, const Smoothed& treble, float fs, double factor) noexcept;
 
-// One smoothing step of the five glides in the order most of these amplifiers use; true when
-// bass, middle or treble is still off its target (the tone stack's redesign trigger).
-inline bool glideMasterPreampTone (Smoothed& master, Smoothed& preamp, Smoothed& bass, Smoothed& middle,
-                                   Smoothed& treble) noexcept
-{
-    master.step();
-    preamp.step();
-    const bool b = bass.step();
-    const bool m = middle.step();
-    const bool t = treble.step();
-    return b || m || t;
-}
-
 // The presence stage shaped by the power amplifier's feedback network, from the presence
 // target P: (0.5 s + (0.00144 - 0.001395 P) s^2) / (-27.77777778 + (0.0775 P - 0.58) s
 // + (0.001395 P - 0.00141) s^2). fs^2, fs^2 P and fs P in single precision, the rest in double.
@@ -98,16 +85,14 @@ void designFeedbackPresence (Section<float, 2>& s, float fs, float P, bool cutBe
 // of its own, and the five smoothed knobs gliding in the common order (a model with another
 // order or other triggers declares its own smoothStep).
 template <class Model>
-class SixKnobHead : public AmpModel<Model, 6>
+class SixKnobHead : public AmpModel<Model, 6>, public GainAndToneGlides
 {
 public:
-    static constexpr const char* kKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
-                                                   "Bass", "Middle", "Treble" };
+    static constexpr const auto& kKnobNames = kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
-    bool smoothStep() noexcept { return glideMasterPreampTone (master, preamp, bass, middle, treble); }
+    bool smoothStep() noexcept { return stepGlides(); }
 
     float presenceTarget = 0.0f;
-    Smoothed master, preamp, bass, middle, treble;
 };
 } // namespace amp::passive
