@@ -24,7 +24,6 @@ int main (int argc, char** argv)
     }
     using datagen::ZipWriter;
     datagen::EmbeddedSet data (argv[1]);
-    data.add ("DataVersion_txt", "DataVersion.txt", datagen::bytesOf ("1\n"));
 
     // Built-in cabinet responses: stored ZIP of 21 mono 48 kHz 16-bit WAV files, by name.
     {

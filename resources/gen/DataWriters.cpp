@@ -13,11 +13,6 @@ bool writeBinaryFile (const std::string& path, const Bytes& bytes)
     return static_cast<bool> (out);
 }
 
-Bytes bytesOf (const std::string& text)
-{
-    return Bytes (text.begin(), text.end());
-}
-
 bool EmbeddedSet::add (const std::string& symbol, const std::string& fileName, const Bytes& bytes)
 {
     entries.push_back ({ symbol, fileName, bytes });
@@ -57,19 +52,8 @@ bool EmbeddedSet::writeSources() const
         }
         c << "\n};\n\n";
     }
-    h << "\n// Looks a file up by its file name; returns null (and size 0) when it is not embedded.\n"
-      << "const unsigned char* getNamedResource (const char* fileName, int& size);\n}\n";
-    c << "const unsigned char* getNamedResource (const char* fileName, int& size)\n{\n"
-      << "    struct Item { const char* name; const unsigned char* data; int size; };\n"
-      << "    static const Item items[] = {\n";
-    for (const auto& e : entries)
-        c << "        { \"" << e.fileName << "\", " << e.symbol << ", " << e.symbol << "Size },\n";
-    c << "        { nullptr, nullptr, 0 }\n    };\n"
-      << "    for (const Item* i = items; i->name != nullptr; ++i)\n"
-      << "    {\n        const char* a = i->name; const char* b = fileName;\n"
-      << "        while (*a != 0 && *a == *b) { ++a; ++b; }\n"
-      << "        if (*a == 0 && *b == 0) { size = i->size; return i->data; }\n    }\n"
-      << "    size = 0;\n    return nullptr;\n}\n}\n";
+    h << "}\n";
+    c << "}\n";
     std::ofstream hf (folder + "/QuarvoData.h", std::ios::trunc), cf (folder + "/QuarvoData.cpp", std::ios::trunc);
     hf << h.str();
     cf << c.str();

@@ -9,7 +9,6 @@ namespace datagen
 using Bytes = std::vector<std::uint8_t>;
 
 bool writeBinaryFile (const std::string& path, const Bytes& bytes);
-Bytes bytesOf (const std::string& text);
 
 // Collects the embedded files: each is written to the output folder under its file name and
 // becomes QuarvoData::<symbol> / QuarvoData::<symbol>Size in the generated sources.
