@@ -18,6 +18,8 @@ bool installFactoryImpulseResponses (const void* archive, std::size_t archiveSiz
     if (folder.isDirectory())
         return false;
 
+    if (! ensureFolderExists (userDataFolder))
+        return false;
     juce::MemoryInputStream stream (archive, archiveSize, false);
     juce::ZipFile zip (stream);
     return zip.uncompressTo (userDataFolder, true).wasOk();

@@ -25,7 +25,6 @@ juce::String getPresetsFolder()
     if (userData.isEmpty())
         return {};
     const auto folder = juce::File (userData).getChildFile ("Presets");
-    if (! folder.isDirectory())
-        folder.createDirectory();
+    ensureFolderExists (folder);
     return folder.getFullPathName() + juce::File::getSeparatorString();
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace
 {
 // A small archive shaped like the factory one: the folder entry, then two files.
@@ -38,6 +42,33 @@ TEST (UserFolders, LiveUnderTheDocumentsFolderAndEndInASeparator)
     EXPECT_EQ (getImpulseResponsesFolder(), getUserDataFolder() + "Impulse Responses" + sep);
     // Under the temporary HOME, never the real user's.
     EXPECT_TRUE (juce::File (getUserDataFolder()).isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+}
+
+// The installer thread and the preset store create the same parents at start-up; a plain
+// createDirectory loses that race now and then and leaves its own child unmade.
+TEST (UserFolders, ThreadsCreatingTheSameParentsAllGetTheirFolders)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("race");
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto shared = root.getChildFile (juce::String (round)).getChildFile ("a/b/c");
+        std::atomic<bool> go { false };
+        std::atomic<int> made { 0 };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 6; ++t)
+            threads.emplace_back ([&, t] {
+                while (! go.load())
+                    std::this_thread::yield();
+                if (ensureFolderExists (shared.getChildFile ("child" + juce::String (t))))
+                    ++made;
+            });
+        go = true;
+        for (auto& thread : threads)
+            thread.join();
+        EXPECT_EQ (made.load(), 6) << "round " << round;
+    }
+    EXPECT_FALSE (ensureFolderExists (juce::File()));
+    root.deleteRecursively();
 }
 
 TEST (FactoryImpulseResponses, FirstRunUnpacksTheArchive)

@@ -8,5 +8,7 @@ int main (int argc, char** argv)
 {
     useTemporaryHome();
     ::testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    removeTemporaryHome();
+    return result;
 }
