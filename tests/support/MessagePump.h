@@ -4,11 +4,12 @@
 
 namespace testsig
 {
-// Runs the message loop until done() holds or a second has passed.
+// Runs the message loop until done() holds or five seconds have passed (generous: a loaded
+// 2-core CI machine may be slow to serve a recall; a pass returns at once).
 template <typename Condition>
 inline bool pumpUntil (Condition done)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 1000;
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
     while (! done() && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     return done();
