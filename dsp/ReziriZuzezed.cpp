@@ -177,6 +177,9 @@ struct ReziriZuzezed::Impl
 
     std::atomic<float> mix { 0.0f };
     std::atomic<bool> resetRequested { false };
+    // True while no sample has reached the cells since they were last cleared: a new reverb's
+    // first block then skips clearing several megabytes again on the audio thread.
+    bool cellsClear = false;
 
     Setting settings[numSettings] = {
         { 0.2f, 0.2f, 0.0f }, { 0.2f, 0.2f, 0.0f }, { 0.8f, 0.8f, 0.0f }, { 0.7f, 0.7f, 0.0f },
@@ -194,7 +197,9 @@ struct ReziriZuzezed::Impl
 
     void reset (float sampleRate) noexcept
     {
-        std::memset (cells, 0, sizeof (cells));
+        if (! cellsClear)
+            std::memset (cells, 0, sizeof (cells));
+        cellsClear = true;
         const double fs = sampleRate;
         predelayWrite = predelayRead = 0;
         for (int k = 0; k < 4; ++k)
@@ -395,6 +400,7 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
         for (int i = start; i < end; ++i)
         {
             const float xL = silenceIfNotFinite (inL[i]), xR = silenceIfNotFinite (inR[i]);
+            s.cellsClear = false;
             for (auto& st : set)
                 st.current += st.step;
 
