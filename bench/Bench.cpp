@@ -2,14 +2,12 @@
 // prints each one's real-time factor (seconds of audio per second of CPU). Asserts nothing.
 #include "BenchSupport.h"
 #include "core/ChainState.h"
-#include "core/MIDIConfig.h"
 #include "core/ModuleFactories.h"
 #include "core/PluginProcessor.h"
 #include "dsp/CabProcessor.h"
 #include "dsp/ModuleHolders.h"
 #include "dsp/ReziriZuzezed.h"
 #include "dsp/TapeDelay.h"
-#include "tests/support/PacedAudioThread.h"
 
 #include <chrono>
 #include <cmath>
@@ -21,7 +19,6 @@
 #include <vector>
 
 #include <juce_dsp/juce_dsp.h>
-#include <stdlib.h>
 
 namespace
 {
@@ -192,51 +189,11 @@ void benchWholeChain (const std::vector<float>& signal)
             printStageCosts (id, signal);
     }
 }
-
-//==============================================================================
-// Program changes while audio runs: an audio thread paced like a device (taking the callback
-// lock and skipping suspended blocks as the plug-in wrappers do) steps through every factory
-// preset by MIDI while the message thread serves the recalls.
-void benchProgramChanges (const std::vector<float>& signal)
-{
-    ZorvekAmpPluginAudioProcessor p;
-    p.prepareToPlay (kRate, kBlock);
-    const int presets[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 34, 23, 24, 25, 32, 33 };
-    MIDIConfig::setDefaults();
-    for (int i = 0; i < static_cast<int> (std::size (presets)); ++i)
-        MIDIConfig::programChanges()[static_cast<std::size_t> (i)].presetId = presets[i];
-
-    testsig::PacedAudioThread audio (p, kRate, kBlock, signal);
-
-    double slowestRecall = 0.0;
-    for (int program = 0; program < static_cast<int> (std::size (presets)); ++program)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        audio.sendProgramChange (program);
-        while (p.getState()->currentPresetIndex != presets[program]
-               && std::chrono::steady_clock::now() - t0 < std::chrono::seconds (2))
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        slowestRecall = std::max (slowestRecall, std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-    audio.stop();
-    std::printf ("\nProgram changes through all factory presets while audio runs\n");
-    std::printf ("longest block %.2f%% of its duration, %d blocks skipped (at most %d in a row), slowest recall %.1f ms\n",
-                 100.0 * audio.longestCallbackSeconds / (kBlock / kRate), audio.skippedBlocks, audio.longestSkippedRun,
-                 1000.0 * slowestRecall);
-}
 }
 
 int main (int argc, char** argv)
 {
-    // The processor opens the preset store and settings file: keep the user's own away.
-    char home[] = "/tmp/quarvo-bench-home-XXXXXX";
-    if (mkdtemp (home) != nullptr)
-    {
-        setenv ("HOME", home, 1);
-        setenv ("XDG_DOCUMENTS_DIR", (std::string (home) + "/Documents").c_str(), 1);
-        setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
-    }
+    const bench::TemporaryHome home;
 
     // Processors start timers and post to their editor: give them a message thread.
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -244,7 +201,7 @@ int main (int argc, char** argv)
     // "quarvo_bench program-changes" runs only the last part.
     if (argc > 1 && std::strcmp (argv[1], "program-changes") == 0)
     {
-        benchProgramChanges (signal);
+        bench::printProgramChanges (signal);
         return 0;
     }
     std::printf ("Real-time factor at 48 kHz, 128-sample blocks, stereo (higher is faster)\n");
@@ -262,6 +219,6 @@ int main (int argc, char** argv)
         benchCabinet (cabId, signal);
 
     benchWholeChain (signal);
-    benchProgramChanges (signal);
+    bench::printProgramChanges (signal);
     return 0;
 }

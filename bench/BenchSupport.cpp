@@ -1,6 +1,15 @@
 #include "BenchSupport.h"
 
 #include "core/ChainState.h"
+#include "core/MIDIConfig.h"
+#include "core/PluginProcessor.h"
+#include "tests/support/PacedAudioThread.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iterator>
 
 namespace bench
 {
@@ -48,4 +57,42 @@ juce::MemoryBlock chainStateFor (int ampId)
     chainText::writeStateBlock (*xml, block);
     return block;
 }
+
+//==============================================================================
+// Program changes while audio runs: an audio thread paced like a device (taking the callback
+// lock and skipping suspended blocks as the plug-in wrappers do) steps through every factory
+// preset by MIDI while the message thread serves the recalls.
+void printProgramChanges (const std::vector<float>& signal)
+{
+    const double rate = 48000.0;
+    const int block = 128;
+    ZorvekAmpPluginAudioProcessor p;
+    p.prepareToPlay (rate, block);
+    const int presets[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 34, 23, 24, 25, 32, 33 };
+    MIDIConfig::setDefaults();
+    for (int i = 0; i < static_cast<int> (std::size (presets)); ++i)
+        MIDIConfig::programChanges()[static_cast<std::size_t> (i)].presetId = presets[i];
+
+    testsig::PacedAudioThread audio (p, rate, block, signal);
+
+    double slowestRecall = 0.0;
+    for (int program = 0; program < static_cast<int> (std::size (presets)); ++program)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        audio.sendProgramChange (program);
+        while (p.getState()->currentPresetIndex != presets[program]
+               && std::chrono::steady_clock::now() - t0 < std::chrono::seconds (2))
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        slowestRecall = std::max (slowestRecall, std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    audio.stop();
+    std::printf ("\nProgram changes through all factory presets while audio runs\n");
+    std::printf ("longest block %.2f%% of its duration, %d blocks skipped (at most %d in a row), slowest from program change to new preset sounding %.1f ms\n",
+                 100.0 * audio.longestCallbackSeconds / (block / rate), audio.skippedBlocks, audio.longestSkippedRun,
+                 1000.0 * slowestRecall);
+}
+
+TemporaryHome::TemporaryHome() { useTemporaryHome(); }
+TemporaryHome::~TemporaryHome() { removeTemporaryHome(); }
 }

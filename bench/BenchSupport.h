@@ -11,4 +11,17 @@ std::vector<float> pluckedStrings (int seconds, double rate = 48000.0);
 
 // A host state block with every stage of the chain switched on around the given amplifier.
 juce::MemoryBlock chainStateFor (int ampId);
+
+// Program changes through every factory preset while a paced audio thread plays the signal at
+// 48 kHz in 128-sample blocks: prints the longest block, the skipped blocks and the slowest
+// time from a program change to the new preset sounding.
+void printProgramChanges (const std::vector<float>& signal);
+
+// The processor opens the preset store, the settings file and the user folders: a benchmark
+// runs with HOME moved to a temporary folder, removed again at the end.
+struct TemporaryHome
+{
+    TemporaryHome();
+    ~TemporaryHome();
+};
 }

@@ -1,7 +1,8 @@
 // The release benchmark report: for every amplifier, the whole chain (gate, pedal, amplifier,
 // cabinet, delay, reverb) at 44.1 and 48 kHz in 32-, 128- and 512-sample blocks: real-time
 // factor (seconds of audio per second of CPU on one core) and the longest single block as a
-// share of that block's duration; then the heap held by one prepared processor instance.
+// share of that block's duration; then the heap held by one prepared processor instance, and
+// the blocks and delays of MIDI program changes through every factory preset.
 // Prints figures only.
 #include "BenchSupport.h"
 
@@ -57,6 +58,7 @@ std::size_t heapInUse()
 
 int main()
 {
+    const bench::TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI juce;
     const double rates[] = { 44100.0, 48000.0 };
     const int blocks[] = { 32, 128, 512 };
@@ -105,5 +107,7 @@ int main()
         std::printf ("Heap held by one prepared processor instance: %.2f MB (target under 16 MB)\n",
                      static_cast<double> (after - before) / (1024.0 * 1024.0));
     }
+
+    bench::printProgramChanges (bench::pluckedStrings (4));
     return 0;
 }
