@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include "dsp/ImpulseResponseLimits.h"
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -93,9 +95,6 @@ int usablePedalId (int id) noexcept;
 
 // A stored user impulse response is used only with a sane shape, finite samples and a real rate.
 bool isUsableImpulseResponse (const juce::AudioBuffer<float>& response, float sampleRate) noexcept;
-constexpr int kMaxImpulseResponseChannels = 8;
-constexpr int kMaxImpulseResponseSamples = 2097152; // all channels together
-constexpr float kMinImpulseResponseRate = 8000.0f, kMaxImpulseResponseRate = 384000.0f;
 
 // One value per entry, element i being the value under key i or 0, padded with 0 up to minSize.
 std::vector<float> knobValuesByIndex (const KnobMap& knobs, int minSize);

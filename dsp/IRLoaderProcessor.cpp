@@ -2,6 +2,7 @@
 
 #include "AudioBufferXml.h"
 #include "FFTConvolver.h"
+#include "ImpulseResponseLimits.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -12,12 +13,10 @@
 
 namespace
 {
-// Responses are a few seconds at most; these bounds keep a hostile file or preset from
-// exhausting memory while leaving room for very long rooms at 192 kHz.
-constexpr std::int64_t kMaxResponseLength = 1 << 22;
-constexpr std::int64_t kMaxResponseTotal = 1 << 24;
-constexpr double kMinResponseRate = 1000.0;
-constexpr double kMaxResponseRate = 768000.0;
+// A response converted to the running rate stays under this length (a long response at a low
+// rate would otherwise grow without bound at a high one).
+constexpr std::int64_t kMaxConvertedLength = 1 << 22;
+constexpr double kMaxRunningRate = 768000.0;
 constexpr int kMaxFilterChannels = 8;
 constexpr float kFilterQ = 0.70710677f;
 constexpr float kLowPassStep = 1.9f;
@@ -25,11 +24,15 @@ constexpr float kHighPassStep = 0.099999994f;
 constexpr float kMaxLevelDb = 40.0f;
 constexpr double kSameRate = 2.220446049250313e-16; // 2^-52
 
-bool isUsableRate (double rate) { return std::isfinite (rate) && rate >= kMinResponseRate && rate <= kMaxResponseRate; }
+bool isUsableRate (double rate)
+{
+    return std::isfinite (rate) && rate >= kMinImpulseResponseRate && rate <= kMaxImpulseResponseRate;
+}
 
 bool isUsableShape (std::int64_t channels, std::int64_t length)
 {
-    return channels >= 1 && length >= 1 && length <= kMaxResponseLength && channels * length <= kMaxResponseTotal;
+    return channels >= 1 && channels <= kMaxImpulseResponseChannels && length >= 1
+           && channels * length <= kMaxImpulseResponseSamples;
 }
 
 // Single-precision absolute sum in sample order.
@@ -212,7 +215,7 @@ struct IRLoaderProcessor::Impl
             if (currentSampleRate > 1.0f)
             {
                 const double expected = std::floor ((double) loaded->getNumSamples() * currentSampleRate / rate);
-                if (expected > (double) kMaxResponseLength)
+                if (expected > (double) kMaxConvertedLength)
                     return false;
                 auto converted = std::abs (rate - (double) currentSampleRate) < kSameRate
                                      ? std::make_unique<juce::AudioBuffer<float>> (*loaded)
@@ -278,7 +281,7 @@ void IRLoaderProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     for (auto* s : { impl->lowPassState, impl->highPassState })
         std::fill (s, s + kMaxFilterChannels, BiquadState {});
-    const double rate = spec.sampleRate > 0.0 && std::isfinite (spec.sampleRate) ? std::min (spec.sampleRate, kMaxResponseRate) : 0.0;
+    const double rate = spec.sampleRate > 0.0 && std::isfinite (spec.sampleRate) ? std::min (spec.sampleRate, kMaxRunningRate) : 0.0;
     impl->ramp.rampSamples = (int) std::floor (0.1 * rate);
     const float t = impl->rampTarget.load (std::memory_order_relaxed);
     impl->ramp.current = impl->ramp.target = t;
@@ -300,7 +303,7 @@ void IRLoaderProcessor::updateSampleRate (float sampleRate, int newBlockSize)
     {
         d.impulseResponse.reset();
         const double expected = std::floor ((double) d.loadedImpulseResponse->getNumSamples() * sampleRate / d.irSampleRate);
-        if (rateUsable && expected <= (double) kMaxResponseLength)
+        if (rateUsable && expected <= (double) kMaxConvertedLength)
         {
             try
             {
@@ -325,7 +328,7 @@ void IRLoaderProcessor::updateSampleRate (float sampleRate, int newBlockSize)
 
     d.currentSampleRate = sampleRate;
     // The cut-offs stay where they are in hertz at the new rate.
-    d.filterRate = rateUsable ? std::min (sampleRate, (float) kMaxResponseRate) : 44100.0f;
+    d.filterRate = rateUsable ? std::min (sampleRate, (float) kMaxRunningRate) : 44100.0f;
     d.redesignFilters();
 }
 

@@ -324,10 +324,17 @@ TEST (IRLoaderProcessor, UnusableFilesAndBuffersAreRejectedAndTheOldResponseKeep
         writeRawWav ("no-channels.wav", 0, 48000, 128),
         writeRawWav ("zero-rate.wav", 1, 0, 128),
         writeRawWav ("huge.wav", 1, 48000, 0x7ffffff0u),
+        // Frames wider than the framework reader's buffer make it loop for ever.
+        writeRawWav ("wide-frames.wav", 4609, 44100, 9218 * 2),
+        // More than saved state can restore: it would play, then be lost with the session.
+        writeRawWav ("nine-channels.wav", 9, 48000, 128),
+        writeRawWav ("high-rate.wav", 1, 400000, 128),
+        writeRawWav ("low-rate.wav", 1, 7999, 128),
     };
-    // The same writer with an honest header gives a file that loads.
+    // The same writer with an honest header gives a file that loads, up to eight channels.
     IRLoaderProcessor control (nullptr);
     ASSERT_TRUE (control.loadImpulseResponseFile (writeRawWav ("plain.wav", 1, 48000, 128)));
+    ASSERT_TRUE (control.loadImpulseResponseFile (writeRawWav ("eight-channels.wav", 8, 48000, 128)));
     for (const auto& f : files)
         EXPECT_FALSE (p.loadImpulseResponseFile (f)) << f.getFileName();
 

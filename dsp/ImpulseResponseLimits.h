@@ -1,0 +1,9 @@
+#pragma once
+
+// What a user impulse response may be, whether it comes from a file, from memory or from saved
+// state: a response that loads is always restored with the session, and a hostile header never
+// reaches the framework's readers with frames wider than their read buffer (they would loop
+// for ever).
+constexpr int kMaxImpulseResponseChannels = 8;
+constexpr int kMaxImpulseResponseSamples = 2097152; // all channels together
+constexpr float kMinImpulseResponseRate = 8000.0f, kMaxImpulseResponseRate = 384000.0f;
