@@ -351,7 +351,9 @@ bool IRLoaderProcessor::loadImpulseResponseFile (const juce::File& file)
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || ! isUsableShape (reader->numChannels, reader->lengthInSamples) || ! isUsableRate (reader->sampleRate))
+    // A frame of less than a byte makes the framework's readers divide by zero.
+    if (reader == nullptr || ! isUsableShape (reader->numChannels, reader->lengthInSamples) || ! isUsableRate (reader->sampleRate)
+        || reader->bitsPerSample < 8 || reader->bitsPerSample > 64)
         return false;
 
     const int length = (int) reader->lengthInSamples;
