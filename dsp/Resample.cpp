@@ -32,12 +32,15 @@ bool convertChannel (const float* in, int numIn, std::vector<double>& out, doubl
     if (error != nullptr || resampler == nullptr)
         return false;
 
+    // Input goes in slices: handed a long response at once, soxr grows its input queue by
+    // repeated reallocation, which is slow under the sanitizers. The result does not depend on it.
+    constexpr std::size_t kSlice = 1 << 14;
     std::size_t written = 0, consumed = 0;
     const std::size_t wanted = out.size();
     while (! error && consumed < source.size() && written < wanted)
     {
         std::size_t used = 0, produced = 0;
-        error = soxr_process (resampler, source.data() + consumed, source.size() - consumed, &used,
+        error = soxr_process (resampler, source.data() + consumed, std::min (kSlice, source.size() - consumed), &used,
                               out.data() + written, wanted - written, &produced);
         consumed += used;
         written += produced;

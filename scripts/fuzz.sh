@@ -4,12 +4,13 @@
 # tests/fuzz/corpus/<target>/ (new interesting inputs go to build-fuzz/corpus/<target>/, not into
 # the repository); an input that crashes, leaks, times out or runs out of memory is copied to
 # tests/fuzz/crashers/<target>/, where the ordinary test suite replays it from then on.
-# JOBS sets the build parallelism (default: the number of processors).
+# JOBS sets the build parallelism (default: the number of processors); TARGETS="irfile state"
+# runs only the named targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 jobs="${JOBS:-$(nproc)}"
-targets=(state preset audiobuffer irfile)
+read -r -a targets <<< "${TARGETS:-state preset audiobuffer irfile}"
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
