@@ -77,11 +77,7 @@ AudioProcessorDuplicator::AudioProcessorDuplicator (int modelId)
     instances[1].reset (createProcessorById (modelId));
 }
 
-AudioProcessorDuplicator::~AudioProcessorDuplicator()
-{
-    instances[0].reset();
-    instances[1].reset();
-}
+AudioProcessorDuplicator::~AudioProcessorDuplicator() = default;
 
 void AudioProcessorDuplicator::prepare (float rate, const float* init, std::uint8_t, int word, std::uint8_t flags)
 {
@@ -90,22 +86,8 @@ void AudioProcessorDuplicator::prepare (float rate, const float* init, std::uint
 
 void AudioProcessorDuplicator::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
 {
-    if (isEmpty())
-    {
-        copySamples (inL, outL, n);
-        copySamples (inR, outR, n);
-        return;
-    }
-    if (inL != inR)
-    {
-        instances[0]->processStereo (inL, inL, outL, outL, n);
-        instances[1]->processStereo (inR, inR, outR, outR, n);
-    }
-    else
-    {
-        instances[0]->processStereo (inL, inL, outL, outL, n);
-        copySamples (outL, outR, n);
-    }
+    runSides (inL, inR, outL, outR, n, [n] (IAudioProcessor& m, const float* in, float* out)
+              { m.processStereo (in, in, out, out, n); });
 }
 
 //==============================================================================
@@ -115,11 +97,7 @@ MonoAudioProcessorDuplicator::MonoAudioProcessorDuplicator (int stompId)
     instances[1].reset (createStompModel (stompId));
 }
 
-MonoAudioProcessorDuplicator::~MonoAudioProcessorDuplicator()
-{
-    instances[0].reset();
-    instances[1].reset();
-}
+MonoAudioProcessorDuplicator::~MonoAudioProcessorDuplicator() = default;
 
 void MonoAudioProcessorDuplicator::prepare (float rate, const float* init, std::uint8_t, int word, std::uint8_t flags)
 {
@@ -128,15 +106,6 @@ void MonoAudioProcessorDuplicator::prepare (float rate, const float* init, std::
 
 void MonoAudioProcessorDuplicator::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
 {
-    if (isEmpty())
-    {
-        copySamples (inL, outL, n);
-        copySamples (inR, outR, n);
-        return;
-    }
-    instances[0]->processMono (inL, outL, n);
-    if (inL != inR)
-        instances[1]->processMono (inR, outR, n);
-    else
-        copySamples (outL, outR, n);
+    runSides (inL, inR, outL, outR, n, [n] (IAudioProcessor& m, const float* in, float* out)
+              { m.processMono (in, out, n); });
 }

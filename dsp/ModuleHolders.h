@@ -35,6 +35,24 @@ protected:
     void prepareInstances (float rate, const float* init, std::uint8_t instanceMode, int word, std::uint8_t flags);
     static void copySamples (const float* src, float* dst, int n) noexcept;
 
+    // Runs one instance per side through runOne (instance, in, out); an empty holder passes its
+    // input through, and a mono input (both sides one buffer) runs once and is copied.
+    template <typename RunOne>
+    void runSides (const float* inL, const float* inR, float* outL, float* outR, int n, RunOne runOne)
+    {
+        if (isEmpty())
+        {
+            copySamples (inL, outL, n);
+            copySamples (inR, outR, n);
+            return;
+        }
+        runOne (*instances[0], inL, outL);
+        if (inL != inR)
+            runOne (*instances[1], inR, outR);
+        else
+            copySamples (outL, outR, n);
+    }
+
     std::unique_ptr<IAudioProcessor> instances[2];
 };
 
