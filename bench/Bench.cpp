@@ -103,36 +103,6 @@ namespace
 // The whole chain through the processor: every stage switched on.
 constexpr double kTargetFactor = 250.0;
 
-struct ChainResult
-{
-    double factor = 0.0;
-    double longestBlockFraction = 0.0; // of the block's duration
-};
-
-ChainResult measureChain (int ampId, const std::vector<float>& signal)
-{
-    ZorvekAmpPluginAudioProcessor p;
-    p.prepareToPlay (kRate, kBlock);
-    const auto state = chainStateFor (ampId);
-    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-
-    juce::AudioBuffer<float> buffer (2, kBlock);
-    juce::MidiBuffer midi;
-    const int n = static_cast<int> (signal.size());
-    double total = 0.0, longest = 0.0;
-    for (int pos = 0; pos + kBlock <= n; pos += kBlock)
-    {
-        buffer.copyFrom (0, 0, signal.data() + pos, kBlock);
-        buffer.copyFrom (1, 0, signal.data() + pos, kBlock);
-        const auto t0 = std::chrono::steady_clock::now();
-        p.processBlock (buffer, midi);
-        const double t = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-        total += t;
-        longest = std::max (longest, t);
-    }
-    return { (n / kRate) / total, longest / (kBlock / kRate) };
-}
-
 // The same stages one by one, as the processor runs them, to show where the time goes.
 void printStageCosts (int ampId, const std::vector<float>& signal)
 {
@@ -181,10 +151,10 @@ void benchWholeChain (const std::vector<float>& signal)
     {
         if (id != 901 && ! ampHasOwnModel (id))
             continue;
-        const auto r = measureChain (id, signal);
-        const bool short_ = r.factor < kTargetFactor || r.longestBlockFraction > 0.05;
+        const auto r = bench::measureChain (id, kRate, kBlock, signal);
+        const bool short_ = r.factor < kTargetFactor || r.longest > 0.05;
         std::printf ("chain with amp %-14d %10.1f x real time, longest block %5.2f%% of its duration%s\n", id,
-                     r.factor, 100.0 * r.longestBlockFraction, short_ ? "  (short of target)" : "");
+                     r.factor, 100.0 * r.longest, short_ ? "  (short of target)" : "");
         if (short_)
             printStageCosts (id, signal);
     }

@@ -58,6 +58,31 @@ juce::MemoryBlock chainStateFor (int ampId)
     return block;
 }
 
+ChainFigures measureChain (int ampId, double rate, int block, const std::vector<float>& signal)
+{
+    ZorvekAmpPluginAudioProcessor p;
+    p.setRateAndBufferSizeDetails (rate, block);
+    p.prepareToPlay (rate, block);
+    const auto state = chainStateFor (ampId);
+    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    const int n = static_cast<int> (signal.size());
+    double total = 0.0, longest = 0.0;
+    for (int pos = 0; pos + block <= n; pos += block)
+    {
+        buffer.copyFrom (0, 0, signal.data() + pos, block);
+        buffer.copyFrom (1, 0, signal.data() + pos, block);
+        const auto t0 = std::chrono::steady_clock::now();
+        p.processBlock (buffer, midi);
+        const double t = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+        total += t;
+        longest = std::max (longest, t);
+    }
+    return { (n / rate) / total, longest / (block / rate) };
+}
+
 //==============================================================================
 // Program changes while audio runs: an audio thread paced like a device (taking the callback
 // lock and skipping suspended blocks as the plug-in wrappers do) steps through every factory

@@ -12,6 +12,15 @@ std::vector<float> pluckedStrings (int seconds, double rate = 48000.0);
 // A host state block with every stage of the chain switched on around the given amplifier.
 juce::MemoryBlock chainStateFor (int ampId);
 
+// The whole chain around the given amplifier, every stage on, timed block by block: seconds of
+// audio per second of CPU, and the longest block as a share of the block's duration.
+struct ChainFigures
+{
+    double factor = 0.0;
+    double longest = 0.0;
+};
+ChainFigures measureChain (int ampId, double rate, int block, const std::vector<float>& signal);
+
 // Program changes through every factory preset while a paced audio thread plays the signal at
 // 48 kHz in 128-sample blocks: prints the longest block, the skipped blocks and the slowest
 // time from a program change to the new preset sounding.

@@ -18,37 +18,6 @@
 
 namespace
 {
-struct Figures
-{
-    double factor = 0.0;
-    double longest = 0.0; // share of the block's duration
-};
-
-Figures run (int ampId, double rate, int block, const std::vector<float>& signal)
-{
-    ZorvekAmpPluginAudioProcessor p;
-    p.setRateAndBufferSizeDetails (rate, block);
-    p.prepareToPlay (rate, block);
-    const auto state = bench::chainStateFor (ampId);
-    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    const int n = static_cast<int> (signal.size());
-    double total = 0.0, longest = 0.0;
-    for (int pos = 0; pos + block <= n; pos += block)
-    {
-        buffer.copyFrom (0, 0, signal.data() + pos, block);
-        buffer.copyFrom (1, 0, signal.data() + pos, block);
-        const auto t0 = std::chrono::steady_clock::now();
-        p.processBlock (buffer, midi);
-        const double t = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-        total += t;
-        longest = std::max (longest, t);
-    }
-    return { (n / rate) / total, longest / (block / rate) };
-}
-
 std::size_t heapInUse()
 {
     const auto info = mallinfo2();
@@ -82,7 +51,7 @@ int main()
             const auto signal = bench::pluckedStrings (3, r);
             for (int b : blocks)
             {
-                const auto f = run (id, r, b, signal);
+                const auto f = bench::measureChain (id, r, b, signal);
                 std::printf ("  %6.1fx %6.2f%%  ", f.factor, 100.0 * f.longest);
                 if (r == 48000.0 && b == 128)
                     factors48k128.push_back (f.factor);
