@@ -42,12 +42,8 @@ void run (M& m, int n)
     m.processStereo (in.data(), in.data(), l.data(), r.data(), n);
 }
 
-
-template <typename T, int N>
-double nyquistGain (const amp::Section<T, N>& s) { return testsig::responseAt (s, kRate * 0.5, kRate).real(); }
-
-template <typename T, int N>
-double dcGain (const amp::Section<T, N>& s) { return testsig::responseAt (s, 0.0, kRate).real(); }
+using testsig::dcGain;
+using testsig::nyquistGain;
 
 // The analog terms of a third-order section designed at fs: D0 from the sum of A (8 D0), and
 // the fs term of the numerator (3 (b0 - b3) + (b1 - b2) = 8 N1).

@@ -30,12 +30,8 @@
 namespace
 {
 constexpr double kPi = 3.141592653589793;
-
-
-template <typename S>
-double dcGain (const S& s) { return testsig::responseAt (s.b, s.a, (0.0) / (2.0 * kPi), 1.0).real(); }
-template <typename S>
-double nyquistGain (const S& s) { return testsig::responseAt (s.b, s.a, (kPi) / (2.0 * kPi), 1.0).real(); }
+using testsig::dcGain;
+using testsig::nyquistGain;
 
 std::string nameOf (const IAudioProcessor& p, int index)
 {

@@ -32,4 +32,17 @@ double gainAt (const Section& s, double freq, double rate)
 {
     return std::abs (responseAt (s, freq, rate));
 }
+
+// The response at 0 Hz and at the Nyquist frequency, where it is real.
+template <class Section>
+double dcGain (const Section& s)
+{
+    return responseAt (s, 0.0, 1.0).real();
+}
+
+template <class Section>
+double nyquistGain (const Section& s)
+{
+    return responseAt (s, 0.5, 1.0).real();
+}
 }
