@@ -92,11 +92,6 @@ struct Section
     {
         for (int k = 0; k <= N; ++k) { b[k] = static_cast<T> (bb[k]); a[k] = static_cast<T> (aa[k]); }
     }
-
-    void clearHistory() noexcept
-    {
-        for (int k = 0; k <= N; ++k) x[k] = y[k] = T (0);
-    }
 };
 
 // A fourth-order double-precision section run by iirStep4 (its b1-first sum order).

@@ -20,7 +20,6 @@ public:
     // Audio-side state, for tests.
     float getThreshold() const noexcept { return thresholdCurrent; }
     float getEnvelope() const noexcept { return envelope; }
-    int getSegmentCounter() const noexcept { return segmentCounter; }
 
     void blockStart() noexcept;
     float processSample (float x) noexcept;

@@ -26,7 +26,6 @@ public:
     // Empties the convolver: it writes silence until the next init().
     void reset();
 
-    int getPartitionSize() const noexcept { return partitionSize; }
 
     // Largest partition: keeps the transform's scratch space on the stack.
     static constexpr int kMaxPartitionSize = 8192;

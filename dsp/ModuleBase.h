@@ -32,7 +32,6 @@ public:
     // Audio-side fade state, exposed for tests and holders.
     float getFadeGain() const noexcept { return fadeGain; }
     bool isFadingIn() const noexcept { return fadingIn; }
-    bool isFadingOut() const noexcept { return fadingOut; }
 
 protected:
     // Stores what prepare stores (rate, pending rate, channel mode, state word, flag byte) without
