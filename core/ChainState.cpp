@@ -256,12 +256,9 @@ int usablePedalId (int id) noexcept { return isKnownPedal (id) ? id : EffectID::
 
 bool isUsableImpulseResponse (const juce::AudioBuffer<float>& response, float sampleRate) noexcept
 {
-    if (! (sampleRate >= kMinImpulseResponseRate && sampleRate <= kMaxImpulseResponseRate))
-        return false;
     const int channels = response.getNumChannels();
     const int samples = response.getNumSamples();
-    if (channels < 1 || channels > kMaxImpulseResponseChannels || samples < 1
-        || static_cast<long long> (channels) * samples > kMaxImpulseResponseSamples)
+    if (! isUsableImpulseResponseRate (sampleRate) || ! isUsableImpulseResponseShape (channels, samples))
         return false;
     for (int ch = 0; ch < channels; ++ch)
     {

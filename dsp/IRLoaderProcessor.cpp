@@ -24,17 +24,6 @@ constexpr float kHighPassStep = 0.099999994f;
 constexpr float kMaxLevelDb = 40.0f;
 constexpr double kSameRate = 2.220446049250313e-16; // 2^-52
 
-bool isUsableRate (double rate)
-{
-    return std::isfinite (rate) && rate >= kMinImpulseResponseRate && rate <= kMaxImpulseResponseRate;
-}
-
-bool isUsableShape (std::int64_t channels, std::int64_t length)
-{
-    return channels >= 1 && channels <= kMaxImpulseResponseChannels && length >= 1
-           && channels * length <= kMaxImpulseResponseSamples;
-}
-
 // Single-precision absolute sum in sample order.
 float absoluteSum (const float* x, int n) noexcept
 {
@@ -77,7 +66,7 @@ struct ConvolverPair
 // empty (silent) until one arrives; that is not a failure.
 bool buildConvolvers (juce::AudioBuffer<float>& response, int blockSize, ConvolverPair& pair)
 {
-    if (! isUsableShape (response.getNumChannels(), response.getNumSamples()) || ! normalise (response))
+    if (! isUsableImpulseResponseShape (response.getNumChannels(), response.getNumSamples()) || ! normalise (response))
         return false;
     if (blockSize <= 0)
         return true;
@@ -334,7 +323,7 @@ void IRLoaderProcessor::updateSampleRate (float sampleRate, int newBlockSize)
 
 bool IRLoaderProcessor::setImpulseResponse (const juce::AudioBuffer<float>& response, float sampleRate, int bitWidth)
 {
-    if (! isUsableShape (response.getNumChannels(), response.getNumSamples()) || ! isUsableRate (sampleRate))
+    if (! isUsableImpulseResponseShape (response.getNumChannels(), response.getNumSamples()) || ! isUsableImpulseResponseRate (sampleRate))
         return false;
     try
     {
@@ -352,7 +341,7 @@ bool IRLoaderProcessor::loadImpulseResponseFile (const juce::File& file)
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     // A frame of less than a byte makes the framework's readers divide by zero.
-    if (reader == nullptr || ! isUsableShape (reader->numChannels, reader->lengthInSamples) || ! isUsableRate (reader->sampleRate)
+    if (reader == nullptr || ! isUsableImpulseResponseShape (reader->numChannels, reader->lengthInSamples) || ! isUsableImpulseResponseRate (reader->sampleRate)
         || reader->bitsPerSample < 8 || reader->bitsPerSample > 64)
         return false;
 
