@@ -10,4 +10,4 @@ apt-get install -y -qq --no-install-recommends \
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev \
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev \
   libgl-dev libcurl4-openssl-dev \
-  ccache xvfb xauth clang libclang-rt-14-dev llvm imagemagick >/dev/null
+  ccache xvfb xauth fonts-liberation2 clang libclang-rt-14-dev llvm imagemagick >/dev/null
