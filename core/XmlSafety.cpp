@@ -44,11 +44,10 @@ namespace
 // The parser recurses once per nesting level, expands what a document type declares, and loops
 // for ever on a processing instruction followed by text inside an element. Our documents hold a
 // few dozen elements, no declaration and no instruction, and the writer escapes every '<' in a
-// value, so the raw text is judged without parsing it: at most kMaxElements element starts
+// value, so the raw text is judged without parsing it: at most maxElements element starts
 // (which also bounds the nesting), no "<!" but comments and CDATA, no "<?" after the first
 // element start. Every '&' must start one of the five predefined entities or a complete numeric
 // reference to a character: the parser steps past the end of its buffer after other ones.
-constexpr int kMaxElements = 512;
 
 // "&#123;" or "&#x1F3B8;" naming a character other than zero; start is at the '&'.
 bool isGoodCharacterReference (const char* s, std::size_t n, std::size_t start) noexcept
@@ -69,7 +68,7 @@ bool isGoodCharacterReference (const char* s, std::size_t n, std::size_t start) 
     return i < n && digits > 0 && code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
 }
 
-bool isOutsideOurShape (const char* s, std::size_t n) noexcept
+bool isOutsideOurShape (const char* s, std::size_t n, int maxElements) noexcept
 {
     auto at = [&] (std::size_t i, const char* t) {
         const auto len = std::strlen (t);
@@ -97,7 +96,7 @@ bool isOutsideOurShape (const char* s, std::size_t n) noexcept
             if (elements > 0)
                 return true;
         }
-        else if (next != '/' && ++elements > kMaxElements)
+        else if (next != '/' && ++elements > maxElements)
         {
             return true;
         }
@@ -106,13 +105,13 @@ bool isOutsideOurShape (const char* s, std::size_t n) noexcept
 }
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlUtf8 (const char* text, std::size_t numBytes)
+std::unique_ptr<juce::XmlElement> parseXmlUtf8 (const char* text, std::size_t numBytes, int maxElements)
 {
     if (text == nullptr)
         return nullptr;
     const auto length = strnlen (text, numBytes);
     if (length == 0 || length > static_cast<std::size_t> (std::numeric_limits<int>::max())
-        || ! isValidUtf8 (text, length) || isOutsideOurShape (text, length))
+        || ! isValidUtf8 (text, length) || isOutsideOurShape (text, length, maxElements))
         return nullptr;
     return juce::XmlDocument::parse (juce::String::fromUTF8 (text, static_cast<int> (length)));
 }

@@ -20,8 +20,9 @@ bool isValidUtf8 (const char* text, std::size_t numBytes) noexcept;
 // Parses text up to numBytes or its first zero byte; null when it is not valid UTF-8, has far
 // more elements than any document of ours, declares a document type, holds a processing
 // instruction after the start of its root or an entity other than the predefined ones and
-// character references, or is not XML.
-std::unique_ptr<juce::XmlElement> parseXmlUtf8 (const char* text, std::size_t numBytes);
+// character references, or is not XML. maxElements bounds the element count (and so the nesting);
+// the default suits the chain's documents, the model catalogue passes a larger one.
+std::unique_ptr<juce::XmlElement> parseXmlUtf8 (const char* text, std::size_t numBytes, int maxElements = 512);
 
 // The binary state block ("VC2!", little-endian length, one-line XML, zero byte): the same
 // header rules as the framework's reader, then parseXmlUtf8. Null when the block is unusable.

@@ -1,0 +1,47 @@
+#include "ArtPng.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace art
+{
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    FILE* fp = std::fopen (file.getFullPathName().toRawUTF8(), "wb");
+    if (fp == nullptr)
+        return false;
+    png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct (png) : nullptr;
+    if (info == nullptr || setjmp (png_jmpbuf (png)))
+    {
+        png_destroy_write_struct (&png, &info);
+        std::fclose (fp);
+        return false;
+    }
+    const int w = image.getWidth(), h = image.getHeight();
+    png_init_io (png, fp);
+    png_set_compression_level (png, 2);
+    png_set_IHDR (png, info, (png_uint_32) w, (png_uint_32) h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info (png, info);
+
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<png_byte> row (static_cast<size_t> (w) * 4);
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            // Un-premultiply
+            const auto c = data.getPixelColour (x, y);
+            auto* p = &row[static_cast<size_t> (x) * 4];
+            p[0] = c.getRed(); p[1] = c.getGreen(); p[2] = c.getBlue(); p[3] = c.getAlpha();
+        }
+        png_write_row (png, row.data());
+    }
+    png_write_end (png, nullptr);
+    png_destroy_write_struct (&png, &info);
+    return std::fclose (fp) == 0;
+}
+}
