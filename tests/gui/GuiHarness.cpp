@@ -1,0 +1,276 @@
+#include "GuiHarness.h"
+
+#include "core/Constants.h"
+#include "core/ResLoader.h"
+
+#include <cstdlib>
+
+namespace guitest
+{
+bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+//==============================================================================
+TestWindow::TestWindow (int width, int height)
+{
+    setOpaque (true);
+    setBounds (40, 40, width, height);
+    addToDesktop (0);
+    setVisible (true);
+    toFront (false);
+    pumpUntil ([this] { return getPeer() != nullptr && isShowing(); });
+}
+
+TestWindow::~TestWindow()
+{
+    deleteAllChildren();
+    removeFromDesktop();
+}
+
+juce::ComponentPeer& TestWindow::peer() const
+{
+    auto* p = getPeer();
+    jassert (p != nullptr);
+    return *p;
+}
+
+void TestWindow::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff16181c));
+}
+
+juce::Image TestWindow::snapshot (float scale, const juce::String& name)
+{
+    auto image = createComponentSnapshot (getLocalBounds(), true, scale);
+    if (name.isNotEmpty())
+        saveSnapshot (image, name);
+    return image;
+}
+
+juce::Component* findById (juce::Component& root, const juce::String& id)
+{
+    if (root.getComponentID() == id)
+        return &root;
+    for (auto* child : root.getChildren())
+        if (auto* found = findById (*child, id))
+            return found;
+    return nullptr;
+}
+
+juce::Component* findByParamId (juce::Component& root, int id)
+{
+    if (const auto* value = root.getProperties().getVarPointer (QuarvoConstants::PARAM_ID); value != nullptr && (int) *value == id)
+        return &root;
+    for (auto* child : root.getChildren())
+        if (auto* found = findByParamId (*child, id))
+            return found;
+    return nullptr;
+}
+
+juce::Colour probe (const juce::Image& snapshot, float scale, juce::Point<int> p)
+{
+    return snapshot.getPixelAt (juce::roundToInt ((float) p.x * scale), juce::roundToInt ((float) p.y * scale));
+}
+
+juce::File snapshotFolder()
+{
+    auto folder = juce::File (QUARVO_SNAPSHOT_DIR);
+    folder.createDirectory();
+    return folder;
+}
+
+void saveSnapshot (const juce::Image& image, const juce::String& name)
+{
+    auto file = snapshotFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+//==============================================================================
+Mouse::~Mouse()
+{
+    if (down)
+        release();
+}
+
+juce::Point<int> Mouse::centreOf (const juce::Component& c, const TestWindow& window)
+{
+    return window.getLocalPoint (&c, c.getLocalBounds().getCentre());
+}
+
+void Mouse::send (juce::Point<int> position, bool buttonDown)
+{
+    // As the platform's handler does: the shared modifier state first, then the event.
+    auto mods = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+    if (buttonDown)
+        mods = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+    juce::ModifierKeys::currentModifiers = mods;
+    last = position;
+    window.peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), mods,
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, time);
+}
+
+void Mouse::moveTo (juce::Point<int> position)
+{
+    send (position, down);
+}
+
+void Mouse::press (juce::Point<int> position)
+{
+    time += 1000;
+    if (position != last)
+        send (position, false);
+    down = true;
+    send (position, true);
+}
+
+void Mouse::dragTo (juce::Point<int> position)
+{
+    while (last != position)
+    {
+        const auto step = position - last;
+        const auto next = last + juce::Point<int> (juce::jlimit (-4, 4, step.x), juce::jlimit (-4, 4, step.y));
+        time += 10;
+        send (next, true);
+    }
+}
+
+void Mouse::release()
+{
+    time += 10;
+    down = false;
+    send (last, false);
+}
+
+void Mouse::click (juce::Point<int> position)
+{
+    press (position);
+    release();
+}
+
+void Mouse::wheel (juce::Point<int> position, float deltaY)
+{
+    if (position != last)
+        send (position, down);
+    time += 100;
+    juce::MouseWheelDetails details;
+    details.deltaX = 0.0f;
+    details.deltaY = deltaY;
+    details.isReversed = false;
+    details.isSmooth = false;
+    details.isInertial = false;
+    window.peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), time, details);
+}
+
+//==============================================================================
+namespace fixture
+{
+namespace
+{
+    juce::uint8 greenFor (int scale) { return scale == 1 ? greenOfSet1x : greenOfSet2x; }
+
+    void write (const juce::File& root, int scale, const juce::String& name, const juce::Image& image)
+    {
+        auto file = root.getChildFile (scale == 1 ? "Images@1x" : "Images").getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    juce::Image strip (int width, int frameHeight, int frames, const std::function<juce::Colour (int)>& colour)
+    {
+        juce::Image image (juce::Image::ARGB, width, frameHeight * frames, true);
+        juce::Graphics g (image);
+        for (int i = 0; i < frames; ++i)
+        {
+            g.setColour (colour (i));
+            g.fillRect (0, i * frameHeight, width, frameHeight);
+        }
+        return image;
+    }
+
+    juce::Image solid (int w, int h, juce::Colour colour)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        image.clear (image.getBounds(), colour);
+        return image;
+    }
+
+    void writeAll (const juce::File& root)
+    {
+        for (int s : { 1, 2 })
+        {
+            const auto green = greenFor (s);
+            const int k = fixture::knobSize * s;
+            write (root, s, filmstrip, strip (k, k, 101, [green] (int i) { return juce::Colour ((juce::uint8) (2 * i), green, 30); }));
+
+            const int d = dialSize * s;
+            write (root, s, dial, solid (d, d, juce::Colour ((juce::uint8) 64, green, 64)));
+            juce::Image pointerImage (juce::Image::ARGB, d, d, true);
+            {
+                juce::Graphics g (pointerImage);
+                g.setColour (juce::Colours::white);
+                g.fillRect ((float) d / 2.0f - 3.0f * (float) s, 2.0f * (float) s, 6.0f * (float) s, (float) d / 2.0f - 2.0f * (float) s);
+            }
+            write (root, s, pointer, pointerImage);
+
+            write (root, s, switchOn, solid (40 * s, 20 * s, juce::Colour ((juce::uint8) 0, green, 120)));
+            write (root, s, switchOff, solid (40 * s, 20 * s, juce::Colour ((juce::uint8) 200, green, 0)));
+            write (root, s, switchSquare, solid (20 * s, 20 * s, juce::Colour ((juce::uint8) 0, green, 120)));
+
+            const int mw = 102 * s, mh = mw / 6;
+            write (root, s, meter, strip (mw, mh, 23, [green] (int i) { return juce::Colour ((juce::uint8) (10 * i), green, 200); }));
+
+            auto empty = root.getChildFile (s == 1 ? "Images@1x" : "Images").getChildFile (emptyFile);
+            empty.getParentDirectory().createDirectory();
+            empty.replaceWithData (nullptr, 0);
+            write (root, s, sliver, solid (5, 3, juce::Colours::orange));
+        }
+    }
+}
+
+juce::File folder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("fixture-art");
+}
+
+void use()
+{
+    static const bool written = [] { writeAll (folder()); return true; }();
+    juce::ignoreUnused (written);
+    setenv (ResLoader::overrideVariable, folder().getFullPathName().toRawUTF8(), 1);
+    ResLoader::deleteInstance();
+    ResLoader::getInstance()->setScale (1.0f);
+}
+
+int filmstripFrameOf (juce::Colour c)
+{
+    if (c.getAlpha() != 255 || c.getBlue() != 30 || (c.getGreen() != greenOfSet1x && c.getGreen() != greenOfSet2x)
+        || c.getRed() % 2 != 0)
+        return -1;
+    return c.getRed() / 2;
+}
+
+int meterFrameOf (juce::Colour c)
+{
+    if (c.getAlpha() != 255 || c.getBlue() != 200 || (c.getGreen() != greenOfSet1x && c.getGreen() != greenOfSet2x)
+        || c.getRed() % 10 != 0)
+        return -1;
+    return c.getRed() / 10;
+}
+}
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// What the GUI tests share: a real window on the desktop, mouse events delivered through the
+// window's peer as the X event handler delivers them, lookup of controls by component ID and
+// PARAM_ID, snapshots saved as PNG under the build folder, and fixture images whose pixels say
+// which frame and which image set they are.
+
+#include "gui/ZorvekLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace guitest
+{
+//==============================================================================
+// Runs the message loop until done() holds or the timeout passes; returns done().
+bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the message loop for a while (lets timers and repaints happen; asserts nothing).
+void pump (int ms);
+
+//==============================================================================
+// A top-level window: a component on the desktop with a plain dark background, holding the
+// shared look and feel as the editor does.
+class TestWindow : public juce::Component
+{
+public:
+    TestWindow (int width, int height);
+    ~TestWindow() override;
+
+    juce::ComponentPeer& peer() const;
+    void paint (juce::Graphics&) override;
+
+    // The window drawn at a scale; also saved as <snapshot folder>/<name>.png when a name is given.
+    juce::Image snapshot (float scale, const juce::String& name = {});
+
+private:
+    juce::SharedResourcePointer<SharedLookAndFeel> lookAndFeel;
+};
+
+// The first component below root (root included) with this component ID.
+juce::Component* findById (juce::Component& root, const juce::String& id);
+// The first component below root of type T whose PARAM_ID property is id.
+juce::Component* findByParamId (juce::Component& root, int id);
+template <typename T>
+T* findByParamId (juce::Component& root, int id)
+{
+    return dynamic_cast<T*> (findByParamId (root, id));
+}
+
+//==============================================================================
+// The left mouse button and the wheel, delivered through the window's peer with the modifier
+// state kept as the platform's event handler keeps it. Positions are in window coordinates.
+class Mouse
+{
+public:
+    explicit Mouse (TestWindow& window) : window (window) {}
+    ~Mouse();
+
+    static juce::Point<int> centreOf (const juce::Component& c, const TestWindow& window);
+
+    void moveTo (juce::Point<int> position);
+    void press (juce::Point<int> position);
+    // Moves with the button down in steps of at most 4 pixels.
+    void dragTo (juce::Point<int> position);
+    void release();
+    void click (juce::Point<int> position);
+    void click (const juce::Component& c) { click (centreOf (c, window)); }
+    void wheel (juce::Point<int> position, float deltaY);
+
+private:
+    void send (juce::Point<int> position, bool buttonDown);
+
+    TestWindow& window;
+    juce::Point<int> last;
+    bool down = false;
+    // Event times a second apart, so that no two clicks read as a double click.
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+//==============================================================================
+// Fixture images, written once a process into a folder that ResLoader is then pointed at (its
+// override variable), in both sets: "Images@1x/" at 1x and "Images/" at twice the pixels.
+namespace fixture
+{
+    // Filmstrip of 101 square frames; frame i has red = 2 i.
+    inline const juce::String filmstrip { "Knob/Test/strip.png" };
+    // Dial (opaque grey) and pointer (white bar from the centre up, transparent elsewhere).
+    inline const juce::String dial { "Knob/Test/dial.png" };
+    inline const juce::String pointer { "Knob/Test/pointer.png" };
+    // Switch faces: on blue (0, set, 120), off red (200, set, 0); 40 x 20 at 1x.
+    inline const juce::String switchOn { "Switch/test-on.png" };
+    inline const juce::String switchOff { "Switch/test-off.png" };
+    inline const juce::String switchSquare { "Switch/test-square.png" }; // 20 x 20, on face colour
+    // The meter strip under its fixed name: 23 frames, frame i has red = 10 i; 102 wide at 1x.
+    inline const juce::String meter { "Meter/level.png" };
+    // An empty file, and an image 5 x 3 (too small for a single frame of any strip).
+    inline const juce::String emptyFile { "Bad/empty.png" };
+    inline const juce::String sliver { "Bad/sliver.png" };
+
+    constexpr int knobSize = 40;   // filmstrip frame width at 1x
+    constexpr int dialSize = 60;
+
+    // Green of every fixture pixel tells the set: 60 at 1x, 160 at 2x.
+    constexpr juce::uint8 greenOfSet1x = 60, greenOfSet2x = 160;
+
+    // Points ResLoader at the fixture folder (writing it first when needed), scale 1.
+    void use();
+    juce::File folder();
+
+    // Decoding probes: the frame a pixel shows, -1 when it is no fixture frame.
+    int filmstripFrameOf (juce::Colour);
+    int meterFrameOf (juce::Colour);
+}
+
+// A snapshot's pixel at window coordinates (scaled by the snapshot's scale).
+juce::Colour probe (const juce::Image& snapshot, float scale, juce::Point<int> windowPosition);
+
+juce::File snapshotFolder();
+// Writes <snapshot folder>/<name>.png.
+void saveSnapshot (const juce::Image&, const juce::String& name);
+}
