@@ -19,16 +19,7 @@ namespace
 {
 const juce::Colour background (0xff16181c);
 
-class BadDataTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { fixture::use(); }
-    void TearDown() override
-    {
-        ResLoader::getInstance()->setScale (1.0f);
-        fixture::use();
-    }
-};
+using BadDataTest = FixtureTest;
 
 // What a knob must show: a filmstrip frame, or nothing (the window's background).
 constexpr int nothing = -1;
@@ -142,9 +133,7 @@ TEST_F (BadDataTest, MeterLevelsOutsideTheRangeAndBrokenStrips)
     for (const auto& c : cases)
     {
         TestWindow window (160, 60);
-        auto* meter = new ZVLevelMeter (&level);
-        meter->setBounds (20, 20, 102, 17);
-        window.addAndMakeVisible (meter);
+        auto* meter = &addMeter (window, level);
         level = c.level;
         const auto shot = window.snapshot (1.0f);
         EXPECT_EQ (meter->getShownFrame(), c.frame) << c.level;
@@ -161,9 +150,7 @@ TEST_F (BadDataTest, MeterLevelsOutsideTheRangeAndBrokenStrips)
     ResLoader::deleteInstance();
 
     TestWindow window (160, 60);
-    auto* meter = new ZVLevelMeter (&level);
-    meter->setBounds (20, 20, 102, 17);
-    window.addAndMakeVisible (meter);
+    auto* meter = &addMeter (window, level);
     level = 1.0f;
     for (float scale : { 1.0f, 2.0f })
     {

@@ -77,6 +77,19 @@ juce::Component* findByParamId (juce::Component& root, int id)
     return nullptr;
 }
 
+void FixtureTest::TearDown()
+{
+    fixture::use();
+}
+
+ZVLevelMeter& addMeter (juce::Component& window, const std::atomic<float>& level)
+{
+    auto* meter = new ZVLevelMeter (&level);
+    meter->setBounds (20, 20, 102, 17);
+    window.addAndMakeVisible (meter);
+    return *meter;
+}
+
 juce::Colour probe (const juce::Image& snapshot, float scale, juce::Point<int> p)
 {
     return snapshot.getPixelAt (juce::roundToInt ((float) p.x * scale), juce::roundToInt ((float) p.y * scale));

@@ -6,9 +6,12 @@
 // which frame and which image set they are.
 
 #include "gui/ZorvekLookAndFeel.h"
+#include "gui/widgets/ZVLevelMeter.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 
 namespace guitest
@@ -112,6 +115,17 @@ namespace fixture
     int filmstripFrameOf (juce::Colour);
     int meterFrameOf (juce::Colour);
 }
+
+// Tests drawing from the fixture images; each leaves the image set of scale 1 selected.
+class FixtureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { fixture::use(); }
+    void TearDown() override;
+};
+
+// A meter of the bottom bar's size (102 x 17) at (20, 20) in a window, reading level.
+ZVLevelMeter& addMeter (juce::Component& window, const std::atomic<float>& level);
 
 // A snapshot's pixel at window coordinates (scaled by the snapshot's scale).
 juce::Colour probe (const juce::Image& snapshot, float scale, juce::Point<int> windowPosition);

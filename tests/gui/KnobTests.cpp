@@ -28,12 +28,7 @@ struct ValueCounter : juce::Slider::Listener
     int changes = 0;
 };
 
-class KnobTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { fixture::use(); }
-    void TearDown() override { ResLoader::getInstance()->setScale (1.0f); }
-};
+using KnobTest = FixtureTest;
 }
 
 TEST_F (KnobTest, CatalogueElementSetsRangeValuePositionAndParameter)

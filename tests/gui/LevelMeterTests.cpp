@@ -13,12 +13,7 @@ using namespace guitest;
 
 namespace
 {
-class LevelMeterTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { fixture::use(); }
-    void TearDown() override { ResLoader::getInstance()->setScale (1.0f); }
-};
+using LevelMeterTest = FixtureTest;
 }
 
 TEST_F (LevelMeterTest, DrawsTheFrameForTheLevelAtBothScales)
@@ -34,9 +29,7 @@ TEST_F (LevelMeterTest, DrawsTheFrameForTheLevelAtBothScales)
         for (const auto& c : cases)
         {
             TestWindow window (160, 60);
-            auto* meter = new ZVLevelMeter (&level);
-            meter->setBounds (20, 20, 102, 17);
-            window.addAndMakeVisible (meter);
+            auto* meter = &addMeter (window, level);
 
             level = c.level;
             const auto name = "meter-fixture-" + juce::String (c.level) + "@" + juce::String ((int) scale) + "x";
@@ -51,9 +44,7 @@ TEST_F (LevelMeterTest, RisesAtOnceAndFallsFivePercentAPaint)
 {
     TestWindow window (160, 60);
     std::atomic<float> level { 1.0f };
-    auto* meter = new ZVLevelMeter (&level);
-    meter->setBounds (20, 20, 102, 17);
-    window.addAndMakeVisible (meter);
+    auto* meter = &addMeter (window, level);
 
     window.snapshot (1.0f);
     EXPECT_EQ (meter->getShownFrame(), 22);
@@ -80,9 +71,7 @@ TEST_F (LevelMeterTest, ItsTimerRepaintsItWhileShowing)
 {
     TestWindow window (160, 60);
     std::atomic<float> level { 0.0f };
-    auto* meter = new ZVLevelMeter (&level);
-    meter->setBounds (20, 20, 102, 17);
-    window.addAndMakeVisible (meter);
+    auto* meter = &addMeter (window, level);
 
     level = 1.0f;
     EXPECT_TRUE (pumpUntil ([meter] { return meter->getShownFrame() == 22; }));

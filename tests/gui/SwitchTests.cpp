@@ -12,12 +12,7 @@ using namespace guitest;
 
 namespace
 {
-class SwitchTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { fixture::use(); }
-    void TearDown() override { ResLoader::getInstance()->setScale (1.0f); }
-};
+using SwitchTest = FixtureTest;
 
 struct ClickCounter : juce::Button::Listener
 {

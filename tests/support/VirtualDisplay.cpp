@@ -29,8 +29,9 @@ bool acceptsConnections (const std::string& displayName)
 
 // A bare server knows only the predefined atoms; a desktop's window manager creates the window
 // protocol atoms, and the framework sets window properties named by them without checking that
-// they exist. The server keeps them for its life (it runs with -noreset).
-bool createWindowManagerAtoms (const std::string& displayName)
+// they exist. The server keeps them for its life (it runs with -noreset). The pointer goes to the
+// far corner, away from the test windows, so that it never enters one by itself.
+bool prepareForTests (const std::string& displayName)
 {
     static const char* names[] = {
         "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
@@ -43,6 +44,9 @@ bool createWindowManagerAtoms (const std::string& displayName)
         return false;
     Atom atoms[sizeof (names) / sizeof (names[0])];
     const auto ok = XInternAtoms (d, const_cast<char**> (names), (int) (sizeof (names) / sizeof (names[0])), False, atoms);
+    const int screen = DefaultScreen (d);
+    XWarpPointer (d, None, RootWindow (d, screen), 0, 0, 0, 0,
+                  DisplayWidth (d, screen) - 1, DisplayHeight (d, screen) - 1);
     XSync (d, False);
     XCloseDisplay (d);
     return ok != 0;
@@ -159,7 +163,7 @@ bool VirtualDisplay::start (int timeoutMs)
         }
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
-    if (! createWindowManagerAtoms (name))
+    if (! prepareForTests (name))
     {
         error = "could not prepare " + name;
         return false;
