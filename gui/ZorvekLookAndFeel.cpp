@@ -266,7 +266,10 @@ void ZorvekLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& 
 //==============================================================================
 juce::Button* ZorvekLookAndFeel::createSliderButton (juce::Slider& slider, bool isIncrement)
 {
-    const int H = slider.getHeight();
+    // The slider asks for its buttons when its style is set, usually before it has a size; the
+    // triangle is fitted into the button anyway, so a slider without height yet gets the shape
+    // of a 20-pixel one instead of a degenerate, invisible one.
+    const int H = slider.getHeight() >= 2 ? slider.getHeight() : 20;
     const float cx = (float) ((H - 1) / 2), e = 0.15f * (float) (H - 1);
     const float y0 = 0.36f * (float) H, y1 = 0.63f * (float) H;
 

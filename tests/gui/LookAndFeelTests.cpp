@@ -248,3 +248,71 @@ TEST (LookAndFeel, MessageBoxesAreTheFrameworksAlertWindowsDrawnByIt)
         return true;
     }));
 }
+
+TEST (LookAndFeel, DialogControlsAsDrawn)
+{
+    TestWindow window (420, 200);
+    const juce::Colour background (0xff16181c);
+
+    auto* ok = new juce::TextButton ("OK");
+    ok->setComponentID (ID_BTN_PRESET_SAVE_AS_OK);
+    ok->setBounds (10, 10, 80, 26);
+    auto* load = new juce::TextButton ("Load...");
+    load->setComponentID (ID_BTN_LOAD_IR);
+    load->setBounds (100, 10, 80, 26);
+
+    auto* tabs = new juce::TabbedButtonBar (juce::TabbedButtonBar::TabsAtTop);
+    tabs->addTab ("Program Change", juce::Colours::black, -1);
+    tabs->addTab ("Control Change", juce::Colours::black, -1);
+    tabs->getTabButton (0)->setComponentID (ID_BAR_BTN_MIDI_PC);
+    tabs->getTabButton (1)->setComponentID (ID_BAR_BTN_MIDI_CC);
+    tabs->setCurrentTabIndex (0);
+    tabs->setBounds (10, 50, 240, 30);
+
+    auto* header = new juce::TableHeaderComponent();
+    header->addColumn ("Program", 1, 120);
+    header->addColumn ("Preset", 2, 160);
+    header->setSortColumnId (2, true);
+    header->setBounds (10, 90, 280, 24);
+
+    auto* editor = new juce::TextEditor();
+    editor->setText ("Crunch");
+    editor->setBounds (10, 130, 160, 26);
+
+    auto* number = new juce::Slider (juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft);
+    number->setComponentID (SLIDER_ID_MIDI_SETTINGS);
+    number->setRange (0, 127, 1);
+    number->setBounds (200, 130, 120, 30);
+
+    for (auto* c : std::initializer_list<juce::Component*> { ok, load, tabs, header, editor, number })
+        window.addAndMakeVisible (c);
+    editor->grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }));
+
+    const auto shot = window.snapshot (1.0f, "laf-dialog-controls");
+    window.snapshot (2.0f, "laf-dialog-controls@2x");
+
+    // The flat dialog button: its fill inside a one-pixel grey frame.
+    EXPECT_EQ (probe (shot, 1.0f, { 14, 14 }), juce::Colour (0xff2e2e31));
+    EXPECT_EQ (probe (shot, 1.0f, { 10, 20 }), juce::Colour (0xff808080));
+    // The load button: only its outline.
+    EXPECT_EQ (probe (shot, 1.0f, { 100, 20 }), juce::Colour (0xff7f6a27));
+    EXPECT_EQ (probe (shot, 1.0f, { 104, 14 }), background);
+    // The tabs: 110 wide each; the front tab dark with amber text, the other grey.
+    EXPECT_EQ (tabs->getTabButton (0)->getWidth(), 110);
+    EXPECT_EQ (probe (shot, 1.0f, { 10 + tabs->getTabButton (1)->getX() + 3, 50 + 3 }), juce::Colour (0xff222222));
+    bool amber = false;
+    for (int x = 10; x < 120 && ! amber; ++x)
+        for (int y = 50; y < 80 && ! amber; ++y)
+            amber = probe (shot, 1.0f, { x, y }) == juce::Colour (0xffe19f11);
+    EXPECT_TRUE (amber);
+    // The focused editor's outline: amber at alpha 0xaa.
+    const auto outline = probe (shot, 1.0f, { 80, 130 });
+    EXPECT_GT (outline.getRed(), outline.getBlue() + 60);
+    // The number slider's buttons, made before it had a size, show their light triangles.
+    bool light = false;
+    for (int x = 290; x < 320 && ! light; ++x)
+        for (int y = 130; y < 160 && ! light; ++y)
+            light = probe (shot, 1.0f, { x, y }).getBrightness() > 0.7f;
+    EXPECT_TRUE (light);
+}
