@@ -5,6 +5,7 @@
 // every control found its images and drew something inside its own bounds.
 #include "GuiHarness.h"
 
+#include "core/Constants.h"
 #include "core/ResLoader.h"
 #include "gui/widgets/ZVKnob.h"
 #include "gui/widgets/ZVLevelMeter.h"
@@ -19,8 +20,6 @@ using namespace guitest;
 #ifdef QUARVO_ART_DIR
 namespace
 {
-const juce::Colour desk (0xff16181c);
-
 juce::File artFolder() { return juce::File (QUARVO_ART_DIR); }
 
 void useRealArt (float scale)
@@ -88,13 +87,17 @@ const juce::XmlElement* firstModelOf (const juce::XmlElement& catalogue, const j
     return nullptr;
 }
 
-// Whether an image drawn into bounds left any pixel unlike the window's desk colour.
-bool drewSomething (const juce::Image& shot, float scale, juce::Rectangle<int> bounds)
+// Whether a control, painted alone, leaves any pixel that is not transparent.
+bool paintsSomething (juce::Component& c)
 {
-    const auto area = (bounds.toFloat() * scale).getSmallestIntegerContainer().getIntersection (shot.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (shot.getPixelAt (x, y) != desk)
+    juce::Image own (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
+    {
+        juce::Graphics g (own);
+        c.paintEntireComponent (g, false);
+    }
+    for (int y = 0; y < own.getHeight(); ++y)
+        for (int x = 0; x < own.getWidth(); ++x)
+            if (own.getPixelAt (x, y).getAlpha() > 0)
                 return true;
     return false;
 }
@@ -135,16 +138,7 @@ TEST (RealArt, CatalogueFacesWithTheirKnobsAndSwitches)
                 EXPECT_FALSE (child->getBounds().isEmpty());
                 EXPECT_TRUE (face->getLocalBounds().contains (child->getBounds()));
                 // Each control's own image exists in this set.
-                juce::Image own (juce::Image::ARGB, juce::jmax (1, child->getWidth()), juce::jmax (1, child->getHeight()), true);
-                {
-                    juce::Graphics g (own);
-                    child->paintEntireComponent (g, false);
-                }
-                bool opaqueSomewhere = false;
-                for (int y = 0; y < own.getHeight() && ! opaqueSomewhere; ++y)
-                    for (int x = 0; x < own.getWidth() && ! opaqueSomewhere; ++x)
-                        opaqueSomewhere = own.getPixelAt (x, y).getAlpha() > 0;
-                EXPECT_TRUE (opaqueSomewhere);
+                EXPECT_TRUE (paintsSomething (*child));
             }
         }
     }
@@ -152,40 +146,75 @@ TEST (RealArt, CatalogueFacesWithTheirKnobsAndSwitches)
 
 TEST (RealArt, FixedNameControlsAndTheMeter)
 {
-    std::atomic<float> level { 0.1f };
+    // Laid out as the bottom bar and the cabinet panel place them.
+    std::atomic<float> input { 0.1f }, output { 0.5f };
 
     for (float scale : { 1.0f, 2.0f })
     {
         useRealArt (scale);
-        TestWindow window (520, 120);
+        TestWindow window (964, 260);
 
-        auto* gain = new ZVKnob (juce::String ("Knob/Bottom/bottom.png"));
-        gain->setRange (-15.0, 15.0, 0.01);
-        gain->setValue (6.0, juce::dontSendNotification);
-        gain->setBounds (20, 20, 40, 40);
+        struct Bar : juce::Component
+        {
+            void paint (juce::Graphics& g) override
+            {
+                g.drawImage (ResLoader::getInstance()->getImage ("Panel/bottom.png"), getLocalBounds().toFloat(),
+                             juce::RectanglePlacement::stretchToFit);
+            }
+        };
+        auto* bar = new Bar();
+        bar->setBounds (20, 20, 924, 115);
+        window.addAndMakeVisible (bar);
+
+        std::vector<juce::Component*> controls;
+        auto add = [&] (juce::Component* c, juce::Rectangle<int> bounds, juce::Component& parent)
+        {
+            c->setBounds (bounds);
+            parent.addAndMakeVisible (c);
+            controls.push_back (c);
+        };
+        auto bottomKnob = [] (double value)
+        {
+            auto* k = new ZVKnob (juce::String ("Knob/Bottom/bottom.png"));
+            k->setRange (-15.0, 15.0, 0.01);
+            k->setValue (value, juce::dontSendNotification);
+            return k;
+        };
+        auto bottomSwitch = [] (bool on)
+        {
+            auto* s = new ZVSwitch ("Switch/bottom-switch-on.png", "Switch/bottom-switch-off.png");
+            s->setToggleState (on, juce::dontSendNotification);
+            return s;
+        };
+        auto* inputMeter = new ZVLevelMeter (&input);
+        add (inputMeter, { 55, 25, 102, 17 }, *bar);
+        add (bottomKnob (-15.0), { 74, 50, 64, 64 }, *bar);
+        add (bottomSwitch (true), { 176, 25, 39, 67 }, *bar);
+        add (bottomKnob (0.0), { 232, 50, 64, 64 }, *bar);
+        add (bottomSwitch (false), { 320, 25, 39, 67 }, *bar);
+        add (new ZVLevelMeter (&output), { 767, 25, 102, 17 }, *bar);
+        add (bottomKnob (15.0), { 786, 50, 64, 64 }, *bar);
+
+        // The cabinet panel's dial with its value text, its power switch and a tile switch.
         auto* dial = new ZVKnob (juce::String ("Knob/IRLoader/background.png"), juce::String ("Knob/IRLoader/knob.png"));
-        dial->setRange (0.0, 1.0, 0.0);
-        dial->setValue (0.3, juce::dontSendNotification);
-        dial->setBounds (80, 20, 60, 60);
-        auto* bottomSwitch = new ZVSwitch ("Switch/bottom-switch-on.png", "Switch/bottom-switch-off.png");
-        bottomSwitch->setToggleState (true, juce::dontSendNotification);
-        bottomSwitch->setBounds (160, 25, 40, 20);
-        auto* tileSwitch = new ZVSwitch ("Switch/switch-ir-on.png", "Switch/switch-ir-off.png");
-        tileSwitch->setBounds (220, 25, 40, 20);
-        auto* channelSwitch = new ZVSwitch ("Switch/switch-h-on.png", "Switch/switch-h-off.png");
-        channelSwitch->setToggleState (true, juce::dontSendNotification);
-        channelSwitch->setBounds (280, 25, 40, 20);
-        auto* meter = new ZVLevelMeter (&level);
-        meter->setBounds (340, 25, 102, 17);
-
-        for (auto* c : std::initializer_list<juce::Component*> { gain, dial, bottomSwitch, tileSwitch, channelSwitch, meter })
-            window.addAndMakeVisible (c);
+        dial->textMode = ZVKnob::dbHzHz;
+        dial->setSliderStyle (juce::Slider::RotaryVerticalDrag);
+        dial->setTextBoxStyle (juce::Slider::TextBoxRight, true, 50, 18);
+        dial->setRange (-12.0, 12.0, 0.01);
+        dial->getProperties().set (QuarvoConstants::PARAM_ID, 0);
+        dial->setValue (3.0, juce::dontSendNotification);
+        add (dial, { 40, 160, 120, 70 }, window);
+        auto* power = new ZVSwitch ("Switch/switch-h-on.png", "Switch/switch-h-off.png");
+        power->setToggleState (true, juce::dontSendNotification);
+        add (power, { 200, 170, 39, 24 }, window);
+        add (new ZVSwitch ("Switch/switch-ir-on.png", "Switch/switch-ir-off.png"), { 260, 170, 22, 22 }, window);
 
         const auto name = "real-fixed-controls@" + juce::String ((int) scale) + "x";
         const auto shot = window.snapshot (scale, name);
-        for (auto* c : window.getChildren())
-            EXPECT_TRUE (drewSomething (shot, scale, c->getBounds())) << name << " " << c->getBounds().toString();
-        EXPECT_EQ (meter->getShownFrame(), 14);
+        EXPECT_EQ (inputMeter->getShownFrame(), 14);
+        for (auto* c : controls)
+            EXPECT_TRUE (paintsSomething (*c)) << name << " " << c->getBounds().toString();
+        EXPECT_EQ (dial->getTextFromValue (dial->getValue()), "3.0dB");
     }
 }
 #else
