@@ -38,8 +38,8 @@ ZVKnob::ZVKnob (const juce::XmlElement& element)
         setRange (minimum, maximum, std::isfinite (step) && step > 0.0 ? step : 0.0);
     else
         // A range without length would divide by zero in every value-to-position step: keep a
-        // finite stand-in and leave the knob at rest, out of the user's reach.
-        setRange (std::isfinite (minimum) ? minimum : 0.0, (std::isfinite (minimum) ? minimum : 0.0) + 1.0, 0.0);
+        // stand-in and leave the knob at rest, out of the user's reach.
+        setRange (0.0, 1.0, 0.0);
 
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setValue (0.5, juce::dontSendNotification);

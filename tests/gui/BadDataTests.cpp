@@ -39,6 +39,8 @@ TEST_F (BadDataTest, KnobsFromBrokenElementsDrawNeutrallyAndSurviveTheMouse)
         { "Max equal to Min", R"(Image="Knob/Test/strip.png" Frames="101" Min="5" Max="5")", 5.0, 0, false },
         { "Max below Min", R"(Image="Knob/Test/strip.png" Frames="101" Min="10" Max="0")", 3.0, 0, false },
         { "no range at all", R"(Image="Knob/Test/strip.png" Frames="101")", 0.0, 0, false },
+        { "huge equal ends", R"(Image="Knob/Test/strip.png" Frames="101" Min="1e300" Max="1e300")", 1.0e300, 0, false },
+        { "ends that are no numbers", R"(Image="Knob/Test/strip.png" Frames="101" Min="inf" Max="nan")", 0.5, 0, false },
         { "Frames 0: the strip's own count", R"(Image="Knob/Test/strip.png" Frames="0" Min="0" Max="1")", 1.0, 100, true },
         { "Frames missing", R"(Image="Knob/Test/strip.png" Min="0" Max="1")", 0.5, 50, true },
         { "Frames negative", R"(Image="Knob/Test/strip.png" Frames="-7" Min="0" Max="1")", 0.25, 25, true },
