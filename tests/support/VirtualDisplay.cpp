@@ -84,7 +84,40 @@ VirtualDisplay::~VirtualDisplay()
     stop();
 }
 
+namespace
+{
+bool displayLooksTaken (int n)
+{
+    const auto lock = "/tmp/.X" + std::to_string (n) + "-lock";
+    const auto socket = "/tmp/.X11-unix/X" + std::to_string (n);
+    return access (lock.c_str(), F_OK) == 0 || access (socket.c_str(), F_OK) == 0;
+}
+}
+
 bool VirtualDisplay::start (int timeoutMs)
+{
+    // Display numbers from 100 up, spread by process id: the framework connects to ":0.0" when
+    // DISPLAY is unset, and a server of ours there would draw in other tests' windows (and take
+    // their connections with it when it stops). Parallel test processes may still pick the
+    // same free number; the server's own lock file decides, and the loser tries the next.
+    const int base = 100 + (int) (getpid() % 400);
+    const auto deadline = deadlineIn (timeoutMs);
+
+    for (int attempt = 0; attempt < 64 && msUntil (deadline) > 0; ++attempt)
+    {
+        const int n = base + attempt;
+        if (displayLooksTaken (n))
+            continue;
+        if (launch (n, deadline))
+            return true;
+        stop();
+    }
+    if (error.empty())
+        error = "no free display number for Xvfb";
+    return false;
+}
+
+bool VirtualDisplay::launch (int number, std::chrono::steady_clock::time_point deadline)
 {
     int fds[2];
     if (pipe (fds) != 0)
@@ -117,17 +150,18 @@ bool VirtualDisplay::start (int timeoutMs)
             dup2 (devNull, STDOUT_FILENO);
             dup2 (devNull, STDERR_FILENO);
         }
+        const std::string display = ":" + std::to_string (number);
         const std::string fd = std::to_string (fds[1]);
-        execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
+        execlp ("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
                 "-nolisten", "tcp", "-noreset", (char*) nullptr);
         _exit (127);
     }
 
     close (fds[1]);
-    const auto deadline = deadlineIn (timeoutMs);
 
-    // Xvfb writes the display number followed by a newline once it listens.
-    std::string number;
+    // Xvfb writes the display number and a newline once it listens; a server that cannot have
+    // the number exits, which ends the pipe without a word.
+    std::string reported;
     for (;;)
     {
         pollfd p { fds[0], POLLIN, 0 };
@@ -138,7 +172,7 @@ bool VirtualDisplay::start (int timeoutMs)
         const auto got = read (fds[0], &c, 1);
         if (got == 1 && c != '\n')
         {
-            number += c;
+            reported += c;
             continue;
         }
         if (got < 0 && errno == EINTR)
@@ -147,13 +181,19 @@ bool VirtualDisplay::start (int timeoutMs)
     }
     close (fds[0]);
 
-    if (number.empty())
+    if (reported != std::to_string (number))
     {
-        error = "Xvfb did not report a display (is it installed?)";
+        int status = 0;
+        if (waitpid (server, &status, WNOHANG) == server)
+        {
+            server = -1;
+            if (WIFEXITED (status) && WEXITSTATUS (status) == 127)
+                error = "Xvfb could not be started (is it installed?)";
+        }
         return false;
     }
 
-    name = ":" + number;
+    name = ":" + reported;
     while (! acceptsConnections (name))
     {
         if (msUntil (deadline) == 0 || waitpid (server, nullptr, WNOHANG) == server)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 
 // Gives a test process an X display. The one named by DISPLAY is used when it accepts a
-// connection; otherwise a private Xvfb server is started (Xvfb picks a free display number
-// itself and reports it once it accepts connections), DISPLAY is set to it, and the server is
-// stopped when this object goes, or with this process if it dies first.
+// connection; otherwise a private Xvfb server is started on a free display number of 100 and
+// above (never the ":0" that the framework falls back to without DISPLAY), DISPLAY is set to it
+// once it accepts connections, and the server is stopped when this object goes, or with this
+// process if it dies first.
 class VirtualDisplay
 {
 public:
@@ -24,6 +26,7 @@ public:
 
 private:
     bool start (int timeoutMs);
+    bool launch (int displayNumber, std::chrono::steady_clock::time_point deadline);
     void stop();
 
     bool ready = false;
