@@ -41,6 +41,12 @@ private:
     juce::SharedResourcePointer<SharedLookAndFeel> lookAndFeel;
 };
 
+// A plain component that deletes the children it was given, as the editor's panels do.
+struct Panel : juce::Component
+{
+    ~Panel() override { deleteAllChildren(); }
+};
+
 // The first component below root (root included) with this component ID.
 juce::Component* findById (juce::Component& root, const juce::String& id);
 // The first component below root of type T whose PARAM_ID property is id.

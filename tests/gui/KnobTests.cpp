@@ -163,7 +163,7 @@ TEST_F (KnobTest, ValueTexts)
 TEST_F (KnobTest, DragThroughThePeerTurnsTheKnobAndShowsTheBubbleUntilReleased)
 {
     TestWindow window (300, 200);
-    auto* panel = new juce::Component();
+    auto* panel = new Panel();
     panel->setBounds (window.getLocalBounds());
     window.addAndMakeVisible (panel);
     const auto xml = knobElement (R"(Image="Knob/Test/strip.png" PosX="120" PosY="100" SizeW="40" SizeH="40" Frames="101" Min="0" Max="10" ID="6")");

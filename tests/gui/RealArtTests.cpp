@@ -30,7 +30,7 @@ void useRealArt (float scale)
 }
 
 // A model's face as the panels will show it: its background and the controls its element places.
-class Face : public juce::Component
+class Face : public Panel
 {
 public:
     explicit Face (const juce::XmlElement& model)
@@ -54,8 +54,6 @@ public:
                         addSwitch (*member);
             }
     }
-
-    ~Face() override { deleteAllChildren(); }
 
     void paint (juce::Graphics& g) override
     {
@@ -154,7 +152,7 @@ TEST (RealArt, FixedNameControlsAndTheMeter)
         useRealArt (scale);
         TestWindow window (964, 260);
 
-        struct Bar : juce::Component
+        struct Bar : Panel
         {
             void paint (juce::Graphics& g) override
             {
