@@ -17,7 +17,6 @@
 
 using namespace guitest;
 
-#ifdef QUARVO_ART_DIR
 namespace
 {
 juce::File artFolder() { return juce::File (QUARVO_ART_DIR); }
@@ -73,14 +72,15 @@ private:
     }
 };
 
-const juce::XmlElement* firstModelOf (const juce::XmlElement& catalogue, const juce::String& group)
+// The first model of a group whose controls include an element of this tag.
+const juce::XmlElement* firstModelWith (const juce::XmlElement& catalogue, const juce::String& group, const juce::String& tag)
 {
     if (auto* effects = catalogue.getChildByName ("Effects"))
         for (auto* g : effects->getChildIterator())
             if (g->getStringAttribute ("Name").equalsIgnoreCase (group))
                 for (auto* model : g->getChildIterator())
                     if (auto* parameters = model->getChildByName ("Parameters"); parameters != nullptr
-                        && parameters->getChildByName ("Knob") != nullptr)
+                        && parameters->getChildByName (tag) != nullptr)
                         return model;
     return nullptr;
 }
@@ -106,10 +106,13 @@ TEST (RealArt, CatalogueFacesWithTheirKnobsAndSwitches)
     const auto catalogue = juce::parseXML (artFolder().getChildFile ("QuarvoAmp.xml"));
     ASSERT_NE (catalogue, nullptr) << artFolder().getFullPathName();
 
-    for (const char* group : { "Amplifier", "Booster" })
+    // A plain amplifier, a multi-channel one (channel switches and lamps) and a pedal.
+    const std::pair<const char*, const char*> picks[] = { { "Amplifier", "Knob" }, { "Amplifier", "RadioGroup" },
+                                                          { "Booster", "Knob" } };
+    for (const auto& [group, tag] : picks)
     {
-        const auto* model = firstModelOf (*catalogue, group);
-        ASSERT_NE (model, nullptr) << group;
+        const auto* model = firstModelWith (*catalogue, group, tag);
+        ASSERT_NE (model, nullptr) << group << " with " << tag;
 
         for (float scale : { 1.0f, 2.0f })
         {
@@ -215,9 +218,3 @@ TEST (RealArt, FixedNameControlsAndTheMeter)
         EXPECT_EQ (dial->getTextFromValue (dial->getValue()), "3.0dB");
     }
 }
-#else
-TEST (RealArt, CatalogueFacesWithTheirKnobsAndSwitches)
-{
-    GTEST_SKIP() << "built without the generated artwork";
-}
-#endif
