@@ -1,0 +1,33 @@
+#include "PanelSupport.h"
+
+#include "core/ResLoader.h"
+
+#include <cstdlib>
+
+namespace guitest
+{
+juce::File artFolder()
+{
+    return juce::File (QUARVO_ART_DIR);
+}
+
+void useRealArt (float scale)
+{
+    setenv (ResLoader::overrideVariable, artFolder().getFullPathName().toRawUTF8(), 1);
+    ResLoader::deleteInstance();
+    ResLoader::getInstance()->setScale (scale);
+    EffectsManager::deleteInstance();
+}
+
+const juce::XmlElement& modelElement (int id)
+{
+    auto* element = EffectsManager::getInstance()->getEffectXml (id);
+    if (element == nullptr)
+    {
+        ADD_FAILURE() << "no catalogue element " << id << " in " << artFolder().getFullPathName();
+        static const juce::XmlElement empty ("Missing");
+        return empty;
+    }
+    return *element;
+}
+}
