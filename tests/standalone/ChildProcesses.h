@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace standalonetest
+{
+// A helper program (X server, JACK server) that this test process starts and stops itself. It
+// dies with the test process even when the test crashes.
+class HelperProcess
+{
+public:
+    HelperProcess() = default;
+    ~HelperProcess() { stop(); }
+    HelperProcess (const HelperProcess&) = delete;
+    HelperProcess& operator= (const HelperProcess&) = delete;
+
+    // Starts args[0] (found on PATH) with its output discarded; keepFd stays open in the child.
+    bool start (const std::vector<std::string>& args, int keepFd = -1,
+                const std::vector<std::pair<std::string, std::string>>& extraEnv = {});
+    bool isRunning();
+    // SIGTERM, then SIGKILL if it has not gone within two seconds.
+    void stop();
+
+private:
+    pid_t pid = -1;
+};
+
+// Is the program on PATH?
+bool isInstalled (const std::string& program);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ChildProcesses.h"
+
+#include <string>
+
+namespace standalonetest
+{
+// A private X server (Xvfb on a display number it picks itself) and real input through the XTest
+// extension: the program sees the same pointer and window-manager events a user's desktop sends.
+// A private server per test process keeps the pointer of one test away from another's windows.
+class VirtualScreen
+{
+public:
+    ~VirtualScreen() { stop(); }
+
+    // Starts the server and points DISPLAY at it. False (with a reason) when it cannot.
+    bool start (std::string& error);
+    void stop();
+
+    // Screen coordinates.
+    void moveMouseTo (int x, int y);
+    void setLeftButton (bool down);
+
+    // What a window manager sends when the user clicks a window's close button.
+    void requestClose (unsigned long window);
+    // What a window manager does when the user drags a window.
+    void moveWindow (unsigned long window, int x, int y);
+
+    // The framework reads its X connection only when the connection has news: an event that one
+    // of its own X calls (a repaint's sync) already took into the client library's queue waits
+    // there until the next event arrives. A live desktop always sends more; so does this, with a
+    // message the program ignores, sent to the given window (0: none) while a test waits.
+    void setWakeTarget (unsigned long window) { wakeTarget = window; }
+    void sendWake();
+
+private:
+    void flush();
+
+    HelperProcess server;
+    void* display = nullptr; // the test's own connection (an Xlib Display*)
+    unsigned long wakeTarget = 0;
+    unsigned long wakeAtom = 0;
+};
+}
