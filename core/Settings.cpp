@@ -2,10 +2,10 @@
 #include "Constants.h"
 #include "UserFolders.h"
 
-std::unique_ptr<juce::ApplicationProperties> createSettingsFile()
+juce::PropertiesFile::Options getSettingsFileOptions (const juce::String& applicationName)
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = QuarvoConstants::APP_ID;
+    options.applicationName = applicationName;
     options.filenameSuffix = "settings";
     options.folderName = {};
     options.osxLibrarySubFolder = "Preferences";
@@ -14,8 +14,13 @@ std::unique_ptr<juce::ApplicationProperties> createSettingsFile()
     options.doNotSave = false;
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
+
+std::unique_ptr<juce::ApplicationProperties> createSettingsFile()
+{
     auto props = std::make_unique<juce::ApplicationProperties>();
-    props->setStorageParameters (options);
+    props->setStorageParameters (getSettingsFileOptions (QuarvoConstants::APP_ID));
     return props;
 }
 

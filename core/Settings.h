@@ -8,5 +8,9 @@
 // "CheckUpdateTime"). The caller owns the object; deleting it writes pending changes.
 std::unique_ptr<juce::ApplicationProperties> createSettingsFile();
 
+// The storage options of a settings file of this product (per user, XML, saved 3 s after a
+// change); the plug-in's is named APP_ID, the standalone program's has its own name.
+juce::PropertiesFile::Options getSettingsFileOptions (const juce::String& applicationName);
+
 // <user data folder>/Presets/ (ending in "/"), created with its parents when missing.
 juce::String getPresetsFolder();

@@ -1,21 +1,11 @@
 #include "StandaloneFilterApp.h"
 
 #include "core/Constants.h"
+#include "core/Settings.h"
 
 juce::PropertiesFile::Options StandaloneFilterApp::getSettingsFileOptions()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = QuarvoConstants::APP_ID + "Standalone";
-    options.filenameSuffix = "settings";
-    options.folderName = {};
-    options.osxLibrarySubFolder = "Preferences";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
-    return options;
+    return ::getSettingsFileOptions (QuarvoConstants::APP_ID + "Standalone");
 }
 
 StandaloneFilterApp::StandaloneFilterApp()
