@@ -6,7 +6,7 @@
 
 namespace standalonetest
 {
-// A helper program (X server, JACK server) that this test process starts and stops itself. It
+// A helper program (the JACK server) that this test process starts and stops itself. It
 // dies with the test process even when the test crashes.
 class HelperProcess
 {

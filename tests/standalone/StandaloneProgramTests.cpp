@@ -264,11 +264,12 @@ TEST_F (StandaloneProgram, OpensWhereItWasLeftOrOnTheMainScreenWhenThatIsGone)
         int x, y;
         bool kept;
     };
+    const int width = screen->getWidth();
     const Case cases[] = {
         { "on screen", 200, 150, true },
-        { "partly off the right edge, still reachable", 1800, 300, true },
+        { "partly off the right edge, still reachable", width - 120, 300, true },
         { "no position kept (-100)", -100, 300, false },
-        { "on a monitor that was to the right", 2500, 100, false },
+        { "on a monitor that was to the right", width + 700, 100, false },
         { "on a monitor that was above", 300, -900, false },
         { "a sliver left on screen", -1190, 200, false },
     };

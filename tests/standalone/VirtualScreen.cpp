@@ -4,8 +4,6 @@
 #include <X11/extensions/XTest.h>
 
 #include <cstdlib>
-#include <poll.h>
-#include <unistd.h>
 
 namespace standalonetest
 {
@@ -16,58 +14,23 @@ Display* asDisplay (void* d) { return static_cast<Display*> (d); }
 
 bool VirtualScreen::start (std::string& error)
 {
-    if (! isInstalled ("Xvfb"))
+    unsetenv ("DISPLAY");
+    server = std::make_unique<VirtualDisplay>();
+    if (! server->isReady())
     {
-        error = "Xvfb is not installed (scripts/setup.sh installs it)";
+        error = server->getError();
+        server = nullptr;
         return false;
     }
 
-    int fds[2];
-    if (pipe (fds) != 0)
-    {
-        error = "no pipe";
-        return false;
-    }
-
-    // -displayfd: the server takes the first free display number and writes it to the pipe, so
-    // parallel test processes never race for one.
-    const bool started = server.start ({ "Xvfb", "-displayfd", std::to_string (fds[1]), "-nolisten", "tcp",
-                                         "-screen", "0", "1920x1080x24", "-noreset" },
-                                       fds[1]);
-    close (fds[1]);
-
-    std::string number;
-    pollfd p { fds[0], POLLIN, 0 };
-    while (started && poll (&p, 1, 15000) > 0)
-    {
-        char c = 0;
-        if (read (fds[0], &c, 1) != 1 || c == '\n')
-            break;
-        number += c;
-    }
-    close (fds[0]);
-
-    if (number.empty())
-    {
-        error = "Xvfb did not report a display within 15 s";
-        server.stop();
-        return false;
-    }
-
-    const std::string name = ":" + number;
-    setenv ("DISPLAY", name.c_str(), 1);
-    display = XOpenDisplay (name.c_str());
+    display = XOpenDisplay (server->getName().c_str());
     if (display == nullptr)
     {
-        error = "cannot connect to Xvfb at " + name;
-        server.stop();
+        error = "cannot connect to Xvfb at " + server->getName();
+        server = nullptr;
         return false;
     }
 
-    // A desktop's window manager creates these at its start; the framework only looks them up,
-    // so without them it would not recognise a close request.
-    XInternAtom (asDisplay (display), "WM_PROTOCOLS", False);
-    XInternAtom (asDisplay (display), "WM_DELETE_WINDOW", False);
     wakeAtom = XInternAtom (asDisplay (display), "QUARVO_TEST_WAKE", False);
     XSync (asDisplay (display), False);
 
@@ -86,7 +49,17 @@ void VirtualScreen::stop()
     if (display != nullptr)
         XCloseDisplay (asDisplay (display));
     display = nullptr;
-    server.stop();
+    server = nullptr;
+}
+
+int VirtualScreen::getWidth() const
+{
+    return DisplayWidth (asDisplay (display), DefaultScreen (asDisplay (display)));
+}
+
+int VirtualScreen::getHeight() const
+{
+    return DisplayHeight (asDisplay (display), DefaultScreen (asDisplay (display)));
 }
 
 void VirtualScreen::flush()

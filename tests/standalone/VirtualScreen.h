@@ -1,14 +1,15 @@
 #pragma once
 
-#include "ChildProcesses.h"
+#include "VirtualDisplay.h"
 
+#include <memory>
 #include <string>
 
 namespace standalonetest
 {
-// A private X server (Xvfb on a display number it picks itself) and real input through the XTest
-// extension: the program sees the same pointer and window-manager events a user's desktop sends.
-// A private server per test process keeps the pointer of one test away from another's windows.
+// A private X server and real input through its XTest extension: the program sees the same
+// pointer and window-manager events a user's desktop sends. The server is always a private one,
+// even when DISPLAY names another: the pointer this moves must not reach anyone else's windows.
 class VirtualScreen
 {
 public:
@@ -17,6 +18,10 @@ public:
     // Starts the server and points DISPLAY at it. False (with a reason) when it cannot.
     bool start (std::string& error);
     void stop();
+
+    // The screen's size in pixels.
+    int getWidth() const;
+    int getHeight() const;
 
     // Screen coordinates.
     void moveMouseTo (int x, int y);
@@ -37,7 +42,7 @@ public:
 private:
     void flush();
 
-    HelperProcess server;
+    std::unique_ptr<VirtualDisplay> server;
     void* display = nullptr; // the test's own connection (an Xlib Display*)
     unsigned long wakeTarget = 0;
     unsigned long wakeAtom = 0;
