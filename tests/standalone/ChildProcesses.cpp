@@ -39,7 +39,8 @@ bool HelperProcess::start (const std::vector<std::string>& args, int keepFd,
 
     if (pid == 0)
     {
-        prctl (PR_SET_PDEATHSIG, SIGKILL);
+        // SIGTERM: the JACK server then removes its files from /dev/shm before it goes.
+        prctl (PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit (127);
         const int devNull = open ("/dev/null", O_RDWR);
