@@ -15,7 +15,7 @@ public:
     ~StandaloneFilterApp() override;
 
     const juce::String getApplicationName() override { return "Quarvo Amp"; }
-    const juce::String getApplicationVersion() override { return "1.1.0"; }
+    const juce::String getApplicationVersion() override { return QUARVO_VERSION_STRING; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String& commandLine) override;
