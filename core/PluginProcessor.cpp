@@ -227,6 +227,30 @@ void ZorvekAmpPluginAudioProcessor::prepareToPlay (double sampleRate, int maximu
     releaseRetiredObjects();
     if (firstPreparation)
         loadFactoryPresetOnFirstPrepare();
+    // Whatever ran before (another rate, another block size), playing starts from one state.
+    reset();
+}
+
+void ZorvekAmpPluginAudioProcessor::reset()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    clearStages();
+}
+
+void ZorvekAmpPluginAudioProcessor::clearStages() noexcept
+{
+    if (! stagesPrepared)
+        return;
+    for (auto* m : { noiseGate.get(), pedal.get(), amp.get(), static_cast<IAudioProcessor*> (delay.get()),
+                     static_cast<IAudioProcessor*> (reverb.get()), static_cast<IAudioProcessor*> (cabinet.get()) })
+        if (m != nullptr)
+            m->clearState();
+    irLoader.clearState();
+    const ChainState& rec = *getState();
+    lastInputGainDb = rec.inputGainDb;
+    lastOutputGainDb = rec.outputGainDb;
+    inputMeterLevel.store (0.0f, std::memory_order_relaxed);
+    outputMeterLevel.store (0.0f, std::memory_order_relaxed);
 }
 
 void ZorvekAmpPluginAudioProcessor::rebuildChain (double requestedRate, std::unique_ptr<ChainState> newRecord,

@@ -52,6 +52,9 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    // Every stage to its defined state for the current record (any thread, the audio thread
+    // included: clears in place under the callback lock, allocates nothing).
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
@@ -174,6 +177,7 @@ private:
 
     void handleIncomingMidi (const juce::MidiBuffer& midi);
     void prepareStages (double sampleRate, int blockSize);
+    void clearStages() noexcept;
     void rebuildChain (double sampleRate, std::unique_ptr<ChainState> newRecord, bool newAmp, bool initialise);
     void prepareLiveStages (ChainState&, float rate, std::uint8_t mode, bool ampKept, bool initialise);
     bool isInsideAudioCallback() const noexcept;

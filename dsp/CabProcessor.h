@@ -61,7 +61,7 @@ public:
 
     // Clears every filter and convolution history in place and lands each glide on its target
     // (with processing stopped; no allocation).
-    void clearState() noexcept;
+    void clearState() noexcept override;
 
     // Length in samples of the response in use (1 before any cabinet was loaded).
     int getCurrentIRSize() const;

@@ -368,6 +368,21 @@ bool IRLoaderProcessor::loadImpulseResponseFile (const juce::File& file)
     return true;
 }
 
+void IRLoaderProcessor::clearState() noexcept
+{
+    auto& d = *impl;
+    d.convolvers.left.clear();
+    d.convolvers.right.clear();
+    for (auto* s : { d.lowPassState, d.highPassState })
+        std::fill (s, s + kMaxFilterChannels, BiquadState {});
+    d.currentLowPassHz = d.lowPassTargetHz.load (std::memory_order_relaxed);
+    d.currentHighPassHz = d.highPassTargetHz.load (std::memory_order_relaxed);
+    d.redesignFilters();
+    const float t = d.rampTarget.load (std::memory_order_relaxed);
+    d.ramp.current = d.ramp.target = t;
+    d.ramp.countdown = 0;
+}
+
 void IRLoaderProcessor::convolve (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
 {
     if (! impl->enabled.load (std::memory_order_relaxed) || numSamples <= 0)

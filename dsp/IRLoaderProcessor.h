@@ -33,6 +33,10 @@ public:
     // False (and the previous response keeps playing) when the file cannot be read or used.
     bool loadImpulseResponseFile (const juce::File& file);
 
+    // Clears the convolution and filter histories in place, lands the cut-off glides and the
+    // level ramp on their targets (processing stopped; no allocation).
+    void clearState() noexcept;
+
     void convolve (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
     void processFilters (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 

@@ -195,6 +195,14 @@ struct ReziriZuzezed::Impl
     FilterDesign highPassDesign, lowPassDesign;
     float leftFeedback = 0.0f, rightFeedback = 0.0f;
 
+    void takeTargets() noexcept
+    {
+        const float m = sanitizeKnob (mix.load (std::memory_order_relaxed));
+        const float targets[numSettings] = { 0.2f, 0.2f, 0.55f, 0.7f, 0.0f, 0.7f, m * m, 1.0f };
+        for (int k = 0; k < numSettings; ++k)
+            settings[k].target = targets[k];
+    }
+
     void reset (float sampleRate) noexcept
     {
         if (! cellsClear)
@@ -369,17 +377,28 @@ ReziriZuzezed::Layout ReziriZuzezed::getLayout() const noexcept
     return l;
 }
 
+void ReziriZuzezed::clearState() noexcept
+{
+    auto& s = *impl;
+    settleFade();
+    s.resetRequested.store (false, std::memory_order_relaxed);
+    s.takeTargets();
+    for (auto& st : s.settings)
+    {
+        st.current = st.target;
+        st.step = 0.0f;
+    }
+    s.reset (rate());
+    s.setGeometry (rate());
+}
+
 void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
 {
     auto& s = *impl;
     beginBlock();
     if (s.resetRequested.exchange (false, std::memory_order_acquire))
         s.reset (rate());
-
-    const float mix = sanitizeKnob (s.mix.load (std::memory_order_relaxed));
-    const float targets[numSettings] = { 0.2f, 0.2f, 0.55f, 0.7f, 0.0f, 0.7f, mix * mix, 1.0f };
-    for (int k = 0; k < numSettings; ++k)
-        s.settings[k].target = targets[k];
+    s.takeTargets();
     if (n <= 0)
         return;
 

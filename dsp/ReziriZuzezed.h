@@ -18,6 +18,7 @@ public:
     int getNumParameters() const override { return 1; }
     void getParameterName (int index, char* out) const override;
     void getParameterShortName (int index, char* out) const override;
+    void clearState() noexcept override;
 
     // The line lengths and output tap distances in use, for tests: tank lines in the order
     // left 1, left 2, right 1, right 2; the taps in the order the outputs sum them.

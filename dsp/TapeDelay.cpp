@@ -242,6 +242,16 @@ struct TapeDelay::Impl
         }
     }
 
+    // Knobs from presets or hosts may hold anything: the laws see 0..1.
+    void takeTargets() noexcept
+    {
+        time.target = sanitizeKnob (knobs[0].load (std::memory_order_relaxed));
+        const float fb = sanitizeKnob (knobs[1].load (std::memory_order_relaxed));
+        const float mx = sanitizeKnob (knobs[2].load (std::memory_order_relaxed));
+        feedback.target = fb * fb;
+        mix.target = mx * mx;
+    }
+
     void adopt (std::unique_ptr<RingSet> set) noexcept
     {
         resetLines (*set);
@@ -346,18 +356,28 @@ void TapeDelay::getParameterName (int i, char* out) const
 
 void TapeDelay::getParameterShortName (int i, char* out) const { getParameterName (i, out); }
 
+void TapeDelay::clearState() noexcept
+{
+    auto& s = *impl;
+    settleFade();
+    s.takeIncoming();
+    for (auto& ring : s.active->data)
+        std::fill (ring.get(), ring.get() + s.active->length, 0.0f);
+    s.resetLines (*s.active);
+    s.takeTargets();
+    for (auto* v : { &s.mix, &s.time, &s.feedback })
+    {
+        v->value = v->target;
+        v->step = 0.0f;
+    }
+}
+
 void TapeDelay::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
 {
     auto& s = *impl;
     beginBlock();
     s.takeIncoming();
-
-    // Knobs from presets or hosts may hold anything: the laws see 0..1.
-    s.time.target = sanitizeKnob (s.knobs[0].load (std::memory_order_relaxed));
-    const float fb = sanitizeKnob (s.knobs[1].load (std::memory_order_relaxed));
-    const float mx = sanitizeKnob (s.knobs[2].load (std::memory_order_relaxed));
-    s.feedback.target = fb * fb;
-    s.mix.target = mx * mx;
+    s.takeTargets();
     if (n <= 0)
         return;
 

@@ -18,6 +18,7 @@ public:
     int getNumParameters() const override { return 3; }
     void getParameterName (int index, char* out) const override;
     void getParameterShortName (int index, char* out) const override;
+    void clearState() noexcept override;
 
     // Ring length of the lines in samples (both the same), for tests.
     int getRingLength() const noexcept;

@@ -345,7 +345,13 @@ TEST (Processor, StateChunkRoundTripsAndRebuildsTheChain)
     const auto outB = play (b, in, 128);
     EXPECT_TRUE (testsig::allFinite (outA));
     EXPECT_GT (testsig::rms (outA), 1.0e-4);
-    EXPECT_LT (maxDifference (outA, outB), 1.0e-3f);
+    // The instance that glided to the chunk's values still differs from the one prepared on
+    // them by the glides' rounding (the delay time's lands a hair off, which shifts the echoes
+    // by a fraction of a sample); after a host reset both stand on the same state exactly.
+    EXPECT_LT (maxDifference (outA, outB), 2.0e-2f);
+    a.reset();
+    b.reset();
+    EXPECT_TRUE (sameSamples (play (a, in, 128), play (b, in, 128)));
 }
 
 TEST (Processor, LoadsRenewTheRebuiltModulesAndKeepTheOthers)

@@ -1,0 +1,93 @@
+// Host resets and re-preparations leave one defined state: equal state and equal input give
+// bit-identical output, whatever played before.
+#include "CoreTestHelpers.h"
+#include "core/ModuleFactories.h"
+#include "core/PluginProcessor.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+using coretest::blockFromXml;
+using coretest::play;
+
+namespace
+{
+// Every stage that keeps a history on: gate, pedal, amplifier, cabinet, delay and reverb.
+void setChain (ZorvekAmpPluginAudioProcessor& p, int ampId)
+{
+    juce::String knobs;
+    for (int i = 0; i < 11; ++i)
+        knobs << "<Knob Index=\"" << i << "\" Value=\"0.60\"/>";
+    const auto block = blockFromXml ("<PluginState><AmpEffectID Value=\"" + juce::String (ampId) + "\"/>"
+                                     "<AmpKnobValues>" + knobs + "</AmpKnobValues><PedalKnobValues>" + knobs + "</PedalKnobValues>"
+                                     "<CabEffectID Value=\"812\"/><NoiseaGateOn Value=\"1\"/>"
+                                     "<PedalEffectID Value=\"29\"/><PedalBypass Value=\"0\"/>"
+                                     "<DelayBypass Value=\"0\"/><ReverbBypass Value=\"0\"/><ReverbMix Value=\"0.60\"/>"
+                                     "<InputGain Value=\"3.00\"/><OutputGain Value=\"-4.00\"/></PluginState>");
+    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+std::vector<int> everyAmplifier()
+{
+    std::vector<int> ids;
+    for (int id = 901; id <= 935; ++id)
+        if (ampHasOwnModel (id))
+            ids.push_back (id);
+    return ids;
+}
+}
+
+TEST (ProcessorReset, EqualStateAndInputGiveIdenticalOutputAcrossResetAndRepreparation)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 128;
+    const auto probe = testsig::noise (static_cast<int> (rate * 0.15), 0.4f, 21);
+    const auto other = testsig::noise (static_cast<int> (rate * 0.1), 0.9f, 22);
+    ZorvekAmpPluginAudioProcessor a, b;
+    for (int id : everyAmplifier())
+    {
+        SCOPED_TRACE (testing::Message() << "amplifier " << id);
+        setChain (a, id);
+        a.prepareToPlay (rate, block);
+        const auto expected = play (a, probe, block);
+        ASSERT_TRUE (testsig::allFinite (expected));
+
+        setChain (b, id);
+        b.prepareToPlay (rate, block);
+        play (b, other, block);
+        b.reset();
+        EXPECT_TRUE (play (b, probe, block) == expected) << "after the host's reset";
+
+        play (b, other, block);
+        b.prepareToPlay (rate, block);
+        EXPECT_TRUE (play (b, probe, block) == expected) << "after a re-preparation at the same rate";
+
+        a.reset();
+        EXPECT_TRUE (play (a, probe, block) == expected) << "the first instance across its own reset";
+    }
+}
+
+TEST (ProcessorReset, RepreparingAtAnotherRateStartsLikeAFreshInstance)
+{
+    struct Case { int ampId; double from, to; };
+    const Case cases[] = { { 901, 44100.0, 96000.0 }, { 907, 96000.0, 48000.0 }, { 920, 48000.0, 192000.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "amplifier " << c.ampId << " from " << c.from << " to " << c.to);
+        const auto loud = testsig::sine (static_cast<int> (c.from * 0.1), c.from, 220.0, 0.9f);
+        const auto probe = testsig::noise (static_cast<int> (c.to * 0.05), 0.05f, 4);
+
+        ZorvekAmpPluginAudioProcessor fresh, moved;
+        setChain (fresh, c.ampId);
+        fresh.prepareToPlay (c.to, 256);
+        const auto expected = play (fresh, probe, 256);
+
+        setChain (moved, c.ampId);
+        moved.prepareToPlay (c.from, 256);
+        play (moved, loud, 256);
+        moved.prepareToPlay (c.to, 256); // no releaseResources in between, as some hosts do
+        const auto actual = play (moved, probe, 256);
+        EXPECT_TRUE (actual == expected);
+        EXPECT_LT (testsig::peak (actual), 1.0f);
+    }
+}
