@@ -1,4 +1,5 @@
 #include "CabProcessor.h"
+#include "ControlRanges.h"
 
 #include <QuarvoData.h>
 
@@ -249,9 +250,14 @@ void CabProcessor::prepare (float rate, const float* init, std::uint8_t mode, in
     impl->channelMode.store (mode, std::memory_order_relaxed);
     impl->stateWord.store (word, std::memory_order_relaxed);
     impl->flagByte.store (flags, std::memory_order_relaxed);
+    // Initial values come from stored state: held to the controls' ranges (a high-pass at or
+    // below 0, which switches it off, and NaN, which holds a glide, pass as they are).
     if (init != nullptr)
         for (int i = 0; i < kNumParams; ++i)
-            impl->knobValues[i].store (init[i], std::memory_order_relaxed);
+        {
+            const bool passes = std::isnan (init[i]) || (i == 2 && init[i] <= 0.0f);
+            impl->knobValues[i].store (passes ? init[i] : controlRange::cabinet[i].limit (init[i]), std::memory_order_relaxed);
+        }
 }
 
 void CabProcessor::setSampleRate (float r) { impl->sampleRate.store (r, std::memory_order_relaxed); }

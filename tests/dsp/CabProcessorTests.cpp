@@ -127,11 +127,18 @@ TEST (CabProcessor, ParameterRulesFollowTheSampleRate)
     EXPECT_EQ (cab.getSampleRate(), 0.0f);
     EXPECT_EQ (cab.getParameter (0), 40.0f);
 
-    // prepare copies initial values as they are, without setParameter's limits.
+    // prepare holds stored initial values to the controls' ranges (a high-pass at or below 0
+    // still switches it off).
     const float wild[3] = { 99.0f, -5.0f, 1.0e9f };
     cab.prepare (44100.0f, wild, 1, 0x10000007, 9);
+    const float limited[3] = { 12.0f, 1000.0f, 1000.0f };
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ (cab.getParameter (i), wild[i]);
+        EXPECT_EQ (cab.getParameter (i), limited[i]);
+    const float low[3] = { -30.0f, 1.0e32f, -3.0f };
+    cab.prepare (44100.0f, low, 1, 0x10000007, 9);
+    EXPECT_EQ (cab.getParameter (0), -12.0f);
+    EXPECT_EQ (cab.getParameter (1), 20000.0f);
+    EXPECT_EQ (cab.getParameter (2), -3.0f);
     EXPECT_EQ (cab.getStateByte(), 7);
     EXPECT_EQ (cab.getChannelMode(), 1);
     EXPECT_EQ (cab.getFlagByte(), 9);
@@ -297,7 +304,9 @@ TEST (CabProcessor, PresenceShelfBoostsAndCutsOnlyTheHighs)
 // (same conversion, normalisation and filters): the two differ only by rounding.
 TEST (CabProcessor, ConvolutionMatchesTheFrameworkEngineWithinRounding)
 {
-    for (double rate : { 44100.0, 48000.0, 88200.0 })
+    // Rates at which the framework engine plays deterministically (above the responses' own
+    // 48 kHz it now and then convolves with a wrong response: not a usable reference there).
+    for (double rate : { 44100.0, 48000.0 })
         for (int id : { 801, 812, 819 })
         {
             constexpr int block = 128;

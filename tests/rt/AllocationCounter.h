@@ -3,8 +3,9 @@
 #include <atomic>
 #include <cstddef>
 
-// Counts heap allocations and frees made by the current thread while armed. The global
-// allocation functions of this test executable are replaced to feed it.
+// Counts heap allocations and frees made by the current thread while armed: malloc, calloc,
+// realloc, free, the aligned allocators and operator new and delete, whether called from our
+// code, the framework or a C library such as FFTW. This test executable replaces them all.
 namespace alloccount
 {
 struct Counts
