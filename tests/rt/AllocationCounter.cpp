@@ -21,8 +21,16 @@ namespace
 thread_local bool armed = false;
 thread_local std::size_t allocations = 0;
 thread_local std::size_t frees = 0;
+thread_local std::size_t bytes = 0;
 
-inline void countAllocation() noexcept { if (armed) ++allocations; }
+inline void countAllocation (std::size_t n) noexcept
+{
+    if (armed)
+    {
+        ++allocations;
+        bytes += n;
+    }
+}
 inline void countFree (void* p) noexcept { if (armed && p != nullptr) ++frees; }
 
 void* allocateOrThrow (std::size_t size, std::size_t alignment)
@@ -37,33 +45,33 @@ void* allocateOrThrow (std::size_t size, std::size_t alignment)
 
 namespace alloccount
 {
-Scope::Scope() { allocations = 0; frees = 0; armed = true; }
+Scope::Scope() { allocations = 0; frees = 0; bytes = 0; armed = true; }
 Scope::~Scope() { armed = false; }
-Counts Scope::get() const { return { allocations, frees }; }
+Counts Scope::get() const { return { allocations, frees, bytes }; }
 }
 
 // The C allocator itself is replaced, so that heap use inside C libraries (FFTW, the C
 // library) counts as well as operator new and delete, which come through here.
 extern "C"
 {
-void* malloc (std::size_t n) { countAllocation(); return __libc_malloc (n); }
-void* calloc (std::size_t n, std::size_t size) { countAllocation(); return __libc_calloc (n, size); }
+void* malloc (std::size_t n) { countAllocation (n); return __libc_malloc (n); }
+void* calloc (std::size_t n, std::size_t size) { countAllocation (n * size); return __libc_calloc (n, size); }
 void* realloc (void* p, std::size_t n)
 {
     // A realloc both frees and allocates (or only one of the two at its ends).
     if (p != nullptr && n == 0) countFree (p);
-    else countAllocation();
+    else countAllocation (n);
     if (p != nullptr && n != 0) countFree (p);
     return __libc_realloc (p, n);
 }
 void free (void* p) { countFree (p); __libc_free (p); }
-void* memalign (std::size_t alignment, std::size_t n) { countAllocation(); return __libc_memalign (alignment, n); }
-void* aligned_alloc (std::size_t alignment, std::size_t n) { countAllocation(); return __libc_memalign (alignment, n); }
+void* memalign (std::size_t alignment, std::size_t n) { countAllocation (n); return __libc_memalign (alignment, n); }
+void* aligned_alloc (std::size_t alignment, std::size_t n) { countAllocation (n); return __libc_memalign (alignment, n); }
 int posix_memalign (void** out, std::size_t alignment, std::size_t n)
 {
     if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
         return EINVAL;
-    countAllocation();
+    countAllocation (n);
     void* p = __libc_memalign (alignment, n);
     if (p == nullptr && n != 0)
         return ENOMEM;

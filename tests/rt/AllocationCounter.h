@@ -12,6 +12,7 @@ struct Counts
 {
     std::size_t allocations = 0;
     std::size_t frees = 0;
+    std::size_t bytes = 0; // requested by the allocations
 };
 
 // Arms counting on this thread; the destructor disarms. Counts are read with get().
