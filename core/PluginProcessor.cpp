@@ -237,6 +237,16 @@ void ZorvekAmpPluginAudioProcessor::reset()
     clearStages();
 }
 
+void ZorvekAmpPluginAudioProcessor::updateTailLength() noexcept
+{
+    const ChainState& rec = *getState();
+    const auto knob = [&rec] (int i) { return rec.delayKnobs.contains (i) ? rec.delayKnobs[i] : 0.0f; };
+    const double echoes = rec.delayBypass ? 0.0 : TapeDelay::tailSeconds (knob (0), knob (1), knob (2));
+    const double reverb = rec.reverbBypass ? 0.0 : ReziriZuzezed::tailSeconds (rec.reverbMix);
+    // The reverb rings on after the last echo it was fed: an upper bound, never a cut tail.
+    tailLength.store (echoes + reverb, std::memory_order_relaxed);
+}
+
 void ZorvekAmpPluginAudioProcessor::clearStages() noexcept
 {
     if (! stagesPrepared)
@@ -330,6 +340,7 @@ void ZorvekAmpPluginAudioProcessor::rebuildChain (double requestedRate, std::uni
     }
     prepareLiveStages (*getState(), rate, mode, ! newAmp, initialise);
     suspendProcessing (wasSuspended);
+    updateTailLength();
 
     // What was replaced goes now, or, inside the audio callback, to the message thread.
     if (isInsideAudioCallback())
@@ -603,6 +614,7 @@ void ZorvekAmpPluginAudioProcessor::setPedalEnabled (bool enabled)
 void ZorvekAmpPluginAudioProcessor::setDelayParameter (int index, float value)
 {
     setKnob (getState()->delayKnobs, delay.get(), index, value);
+    updateTailLength();
     markStateChanged();
 }
 
@@ -610,6 +622,7 @@ void ZorvekAmpPluginAudioProcessor::setDelayEnabled (bool enabled)
 {
     getState()->delayBypass = ! enabled;
     setBypass (delay.get(), enabled);
+    updateTailLength();
     markStateChanged();
 }
 
@@ -618,6 +631,7 @@ void ZorvekAmpPluginAudioProcessor::setReverbMix (float value)
     getState()->reverbMix = value;
     if (reverb != nullptr)
         reverb->setParameter (0, value);
+    updateTailLength();
     markStateChanged();
 }
 
@@ -625,6 +639,7 @@ void ZorvekAmpPluginAudioProcessor::setReverbEnabled (bool enabled)
 {
     getState()->reverbBypass = ! enabled;
     setBypass (reverb.get(), enabled);
+    updateTailLength();
     markStateChanged();
 }
 

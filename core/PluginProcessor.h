@@ -64,7 +64,8 @@ public:
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+    // How long the delay's echoes (to -90 dB) and then the reverb ring on with the current settings.
+    double getTailLengthSeconds() const override { return tailLength.load (std::memory_order_relaxed); }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
@@ -178,6 +179,7 @@ private:
     void handleIncomingMidi (const juce::MidiBuffer& midi);
     void prepareStages (double sampleRate, int blockSize);
     void clearStages() noexcept;
+    void updateTailLength() noexcept;
     void rebuildChain (double sampleRate, std::unique_ptr<ChainState> newRecord, bool newAmp, bool initialise);
     void prepareLiveStages (ChainState&, float rate, std::uint8_t mode, bool ampKept, bool initialise);
     bool isInsideAudioCallback() const noexcept;
@@ -223,6 +225,7 @@ private:
     std::atomic<std::int64_t> pendingPresetRequest { 0 };
     std::atomic<bool> outputGainNotifyPending { false };
     std::atomic<bool> messageSideWork { false };
+    std::atomic<double> tailLength { 0.0 };
     std::unique_ptr<RequestPump> requestPump;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvekAmpPluginAudioProcessor)

@@ -377,6 +377,20 @@ ReziriZuzezed::Layout ReziriZuzezed::getLayout() const noexcept
     return l;
 }
 
+double ReziriZuzezed::tailSeconds (float mix) noexcept
+{
+    if (sanitizeKnob (mix) <= 0.0f)
+        return 0.0;
+    // Each pass through a tank half scales the sound by the decay (its allpasses and filters take
+    // only more): count the passes to -90 dB, each as long as the longer half, after the
+    // predelay and the input diffusion.
+    constexpr double size = 0.7, decay = 0.55, predelay = 0.3 * 0.2;
+    const double longerHalf = std::max (0.02 + 0.15 + 0.06 + 0.12, 0.03 + 0.14 + 0.089 + 0.11) * size;
+    const double diffusion = kInputAllpassTimes[0] + kInputAllpassTimes[1] + kInputAllpassTimes[2] + kInputAllpassTimes[3];
+    const double passes = std::ceil (std::log (std::pow (10.0, -90.0 / 20.0)) / std::log (decay));
+    return predelay + diffusion + passes * longerHalf;
+}
+
 void ReziriZuzezed::clearState() noexcept
 {
     auto& s = *impl;

@@ -356,6 +356,22 @@ void TapeDelay::getParameterName (int i, char* out) const
 
 void TapeDelay::getParameterShortName (int i, char* out) const { getParameterName (i, out); }
 
+double TapeDelay::tailSeconds (float time, float feedback, float mix) noexcept
+{
+    const double m = sanitizeKnob (mix);
+    if (m <= 0.0)
+        return 0.0;
+    // The same laws as the processing: echo spacing from Time (plus the modulation's sway),
+    // each echo Feedback squared (at most 0.9) times the one before.
+    const double spacing = (1.0 - 0.05) * sanitizeKnob (time) + 0.05 + 0.002;
+    const double g = std::min (0.9, static_cast<double> (sanitizeKnob (feedback)) * sanitizeKnob (feedback));
+    const double floor = std::pow (10.0, -90.0 / 20.0) / (m * m);
+    int echoes = 1;
+    if (g > 0.0 && floor < 1.0)
+        echoes += static_cast<int> (std::ceil (std::log (floor) / std::log (g)));
+    return spacing * echoes;
+}
+
 void TapeDelay::clearState() noexcept
 {
     auto& s = *impl;

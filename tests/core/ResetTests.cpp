@@ -91,3 +91,42 @@ TEST (ProcessorReset, RepreparingAtAnotherRateStartsLikeAFreshInstance)
         EXPECT_LT (testsig::peak (actual), 1.0f);
     }
 }
+
+TEST (ProcessorTail, ReportsTheDelayAndReverbRingOfTheCurrentSettings)
+{
+    ZorvekAmpPluginAudioProcessor p;
+    const auto block = blockFromXml ("<PluginState><AmpBypass Value=\"1\"/><CabBypass Value=\"1\"/><CabEffectID Value=\"810\"/>"
+                                     "<DelayBypass Value=\"0\"/><DelayKnobValues><Knob Index=\"0\" Value=\"0.30\"/>"
+                                     "<Knob Index=\"1\" Value=\"0.70\"/><Knob Index=\"2\" Value=\"0.40\"/></DelayKnobValues>"
+                                     "<ReverbBypass Value=\"0\"/><ReverbMix Value=\"0.50\"/></PluginState>");
+    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    constexpr double rate = 44100.0;
+    p.prepareToPlay (rate, 512);
+    const double reported = p.getTailLengthSeconds();
+    ASSERT_GT (reported, 1.0);
+
+    // A 10 ms burst, then silence: the ring must have fallen 90 dB below the loudest output
+    // by the time the reported tail is over.
+    auto in = testsig::noise (static_cast<int> (rate * (reported + 1.5)), 0.5f, 8);
+    const int burst = static_cast<int> (rate * 0.01);
+    std::fill (in.begin() + burst, in.end(), 0.0f);
+    const auto out = play (p, in, 512, 1);
+    const float floor = testsig::peak (out) * std::pow (10.0f, -90.0f / 20.0f);
+    int last = 0;
+    for (int i = 0; i < static_cast<int> (out.size()); ++i)
+        if (std::abs (out[static_cast<std::size_t> (i)]) > floor)
+            last = i;
+    const double measured = (last - burst) / rate;
+    EXPECT_LE (measured, reported);
+    // An upper bound (the echoes' time and the reverb's decay added), but not a gross one.
+    EXPECT_LT (reported, 2.5 * measured);
+
+    // It follows the settings as they change.
+    p.setDelayParameter (0, 0.9f);
+    EXPECT_GT (p.getTailLengthSeconds(), reported);
+    p.setReverbEnabled (false);
+    p.setDelayEnabled (false);
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    p.setReverbEnabled (true);
+    EXPECT_GT (p.getTailLengthSeconds(), 1.0);
+}
