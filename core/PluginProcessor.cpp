@@ -324,6 +324,17 @@ void ZorvekAmpPluginAudioProcessor::rebuildChain (double requestedRate, std::uni
         restartFade (*fresh.reverb, rec.reverbBypass);
     }
 
+    // The user impulse response and the cabinet are decoded, converted and partitioned while the
+    // old chain plays: processing stops only for the swaps.
+    if (initialise)
+        setDefaultImpulseResponse (rec);
+    auto impulseResponse = rec.irSamples.getNumSamples() > 0 && isUsableImpulseResponse (rec.irSamples, rec.irSampleRate)
+                               ? irLoader.prepareResponse (rec.irSamples, rec.irSampleRate, rec.irBitWidth)
+                               : nullptr;
+    std::unique_ptr<CabProcessor::Engine> cabinetEngine;
+    if (rec.cabId != EffectID::userImpulseResponse)
+        cabinetEngine = cabinet->buildEngine (rec.cabId);
+
     // Swap with processing suspended, then bring the stages that stay up to date.
     std::unique_ptr<ChainState> oldRecord;
     const bool wasSuspended = isSuspended();
@@ -338,9 +349,14 @@ void ZorvekAmpPluginAudioProcessor::rebuildChain (double requestedRate, std::uni
         std::swap (pedal, fresh.pedal);
         std::swap (reverb, fresh.reverb);
     }
-    prepareLiveStages (*getState(), rate, mode, ! newAmp, initialise);
+    const bool impulseResponseLoaded = prepareLiveStages (*getState(), rate, mode, ! newAmp, initialise, impulseResponse, cabinetEngine);
     suspendProcessing (wasSuspended);
     updateTailLength();
+    if (impulseResponseLoaded)
+    {
+        const ChainState& now = *getState();
+        irDataLoaded (now.irSamples, now.irFileName, now.irSampleRate, now.irBitWidth);
+    }
 
     // What was replaced goes now, or, inside the audio callback, to the message thread.
     if (isInsideAudioCallback())
@@ -359,8 +375,28 @@ void ZorvekAmpPluginAudioProcessor::rebuildChain (double requestedRate, std::uni
     }
 }
 
-void ZorvekAmpPluginAudioProcessor::prepareLiveStages (ChainState& rec, float rate, std::uint8_t mode,
-                                                       bool ampKept, bool initialise)
+void ZorvekAmpPluginAudioProcessor::setDefaultImpulseResponse (ChainState& rec)
+{
+    rec.irSamples.setSize (1, QuarvoData::defaultImpulseResponseSize);
+    auto* samples = rec.irSamples.getWritePointer (0);
+    for (int i = 0; i < QuarvoData::defaultImpulseResponseSize; ++i)
+        samples[i] = static_cast<float> (QuarvoData::defaultImpulseResponse[i]);
+    rec.irFileName = "Default";
+    rec.irSampleRate = 44100.0f;
+    rec.irBitWidth = 24;
+    rec.irLoaderKnobs.clear();
+    rec.irLoaderKnobs.set (1, 20.0f);
+    rec.irLoaderKnobs.set (0, 20000.0f);
+    rec.irLoaderKnobs.set (2, -10.0f);
+    rec.cabKnobs.clear();
+    rec.cabKnobs.set (0, 0.0f);
+    rec.cabKnobs.set (1, 20000.0f);
+    rec.cabKnobs.set (2, 20.0f);
+}
+
+bool ZorvekAmpPluginAudioProcessor::prepareLiveStages (ChainState& rec, float rate, std::uint8_t mode, bool ampKept,
+                                                       bool initialise, IRLoaderProcessor::PreparedResponse& impulseResponse,
+                                                       std::unique_ptr<CabProcessor::Engine>& cabinetEngine)
 {
     noiseGate->prepare (rate, nullptr, 3, 0, 0);
     noiseGate->setParameter (0, rec.noiseGateReduction);
@@ -371,27 +407,7 @@ void ZorvekAmpPluginAudioProcessor::prepareLiveStages (ChainState& rec, float ra
         amp->setStateWord (bypassWord (rec.ampBypass));
     }
 
-    if (initialise)
-    {
-        rec.irSamples.setSize (1, QuarvoData::defaultImpulseResponseSize);
-        auto* samples = rec.irSamples.getWritePointer (0);
-        for (int i = 0; i < QuarvoData::defaultImpulseResponseSize; ++i)
-            samples[i] = static_cast<float> (QuarvoData::defaultImpulseResponse[i]);
-        rec.irFileName = "Default";
-        rec.irSampleRate = 44100.0f;
-        rec.irBitWidth = 24;
-        rec.irLoaderKnobs.clear();
-        rec.irLoaderKnobs.set (1, 20.0f);
-        rec.irLoaderKnobs.set (0, 20000.0f);
-        rec.irLoaderKnobs.set (2, -10.0f);
-        rec.cabKnobs.clear();
-        rec.cabKnobs.set (0, 0.0f);
-        rec.cabKnobs.set (1, 20000.0f);
-        rec.cabKnobs.set (2, 20.0f);
-    }
-    if (rec.irSamples.getNumSamples() > 0 && isUsableImpulseResponse (rec.irSamples, rec.irSampleRate)
-        && irLoader.setImpulseResponse (rec.irSamples, rec.irSampleRate, rec.irBitWidth))
-        irDataLoaded (rec.irSamples, rec.irFileName, rec.irSampleRate, rec.irBitWidth);
+    const bool impulseResponseLoaded = irLoader.install (impulseResponse);
 
     if (! initialise && amp != nullptr && amp->isMultiChannel())
     {
@@ -407,8 +423,9 @@ void ZorvekAmpPluginAudioProcessor::prepareLiveStages (ChainState& rec, float ra
 
     prepareWithKnobs (*cabinet, rate, mode, rec.cabKnobs);
     if (rec.cabId != EffectID::userImpulseResponse)
-        cabinet->loadCabinet (rec.cabId);
+        cabinet->installEngine (cabinetEngine);
     cabinet->setStateWord (bypassWord (rec.cabBypass));
+    return impulseResponseLoaded;
 }
 
 //==============================================================================
@@ -649,16 +666,22 @@ void ZorvekAmpPluginAudioProcessor::resetAmpParameters()
         amp->resetToDefaults();
 }
 
-template <typename Module>
-void ZorvekAmpPluginAudioProcessor::swapInWhileSuspended (std::unique_ptr<Module>& live, std::unique_ptr<Module>& fresh)
+template <typename Swap>
+void ZorvekAmpPluginAudioProcessor::whileSuspended (Swap&& swap)
 {
     const bool wasSuspended = isSuspended();
     suspendProcessing (true);
     {
         const juce::ScopedLock sl (getCallbackLock());
-        std::swap (live, fresh);
+        swap();
     }
     suspendProcessing (wasSuspended);
+}
+
+template <typename Module>
+void ZorvekAmpPluginAudioProcessor::swapInWhileSuspended (std::unique_ptr<Module>& live, std::unique_ptr<Module>& fresh)
+{
+    whileSuspended ([&] { std::swap (live, fresh); });
     fresh.reset(); // the old module, outside the callback lock
 }
 
@@ -724,10 +747,9 @@ void ZorvekAmpPluginAudioProcessor::setCabModel (int id)
     if (id != EffectID::userImpulseResponse)
     {
         const juce::ScopedLock sl (stateLock);
-        const bool wasSuspended = isSuspended();
-        suspendProcessing (true);
-        cabinet->loadCabinet (id);
-        suspendProcessing (wasSuspended);
+        // Decoded while the old cabinet plays; processing stops only for the swap.
+        auto engine = cabinet->buildEngine (id);
+        whileSuspended ([&] { cabinet->installEngine (engine); });
     }
     getState()->cabId = id;
     markStateChanged();
@@ -735,13 +757,14 @@ void ZorvekAmpPluginAudioProcessor::setCabModel (int id)
 
 bool ZorvekAmpPluginAudioProcessor::loadImpulseResponseFile (const juce::String& path)
 {
+    // Read, decoded, converted and partitioned outside every lock while the old response plays;
+    // only regular files are read (a FIFO would block its reader for ever).
+    auto prepared = juce::File::isAbsolutePath (path) ? irLoader.prepareFile (juce::File (path)) : nullptr;
     bool ok = false;
+    if (prepared != nullptr)
     {
         const juce::ScopedLock sl (stateLock);
-        const bool wasSuspended = isSuspended();
-        suspendProcessing (true);
-        ok = juce::File::isAbsolutePath (path) && irLoader.loadImpulseResponseFile (juce::File (path));
-        suspendProcessing (wasSuspended);
+        whileSuspended ([&] { ok = irLoader.install (prepared); });
         if (ok)
         {
             ChainState& rec = *getState();
@@ -754,6 +777,9 @@ bool ZorvekAmpPluginAudioProcessor::loadImpulseResponseFile (const juce::String&
                 rec.irSamples.makeCopyOf (*loaded);
         }
     }
+    prepared.reset(); // the replaced response, outside the locks
+    if (ok)
+        irLoader.notifyLoaded (juce::File (path).getFileName());
     markStateChanged();
     return ok;
 }

@@ -173,6 +173,9 @@ private:
 
     void postToEditor (int command, bool underNotifyLock);
     void servePresetRequest (std::int64_t request);
+    // Runs swap with processing suspended and the callback lock held (message side).
+    template <typename Swap>
+    void whileSuspended (Swap&& swap);
     template <typename Module>
     void swapInWhileSuspended (std::unique_ptr<Module>& live, std::unique_ptr<Module>& fresh);
 
@@ -181,7 +184,10 @@ private:
     void clearStages() noexcept;
     void updateTailLength() noexcept;
     void rebuildChain (double sampleRate, std::unique_ptr<ChainState> newRecord, bool newAmp, bool initialise);
-    void prepareLiveStages (ChainState&, float rate, std::uint8_t mode, bool ampKept, bool initialise);
+    bool prepareLiveStages (ChainState&, float rate, std::uint8_t mode, bool ampKept, bool initialise,
+                            IRLoaderProcessor::PreparedResponse& impulseResponse,
+                            std::unique_ptr<CabProcessor::Engine>& cabinetEngine);
+    static void setDefaultImpulseResponse (ChainState&);
     bool isInsideAudioCallback() const noexcept;
     std::uint8_t chainChannelMode() const noexcept;
     double effectiveSampleRate (double requested) const noexcept;

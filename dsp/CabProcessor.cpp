@@ -395,22 +395,19 @@ std::unique_ptr<CabProcessor::Engine> CabProcessor::buildEngine (int cabId) cons
 
 void CabProcessor::installEngine (std::unique_ptr<Engine>& engine) noexcept
 {
-    if (engine == nullptr)
-        return;
-    std::swap (impl->engine, engine);
-    impl->engine->left.clear();
-    impl->engine->right.clear();
+    if (engine != nullptr)
+        std::swap (impl->engine, engine);
+    if (impl->engine != nullptr)
+    {
+        impl->engine->left.clear();
+        impl->engine->right.clear();
+    }
 }
 
 void CabProcessor::loadCabinet (int cabId)
 {
     auto engine = buildEngine (cabId);
     installEngine (engine);
-    if (impl->engine != nullptr)
-    {
-        impl->engine->left.clear();
-        impl->engine->right.clear();
-    }
 }
 
 juce::String CabProcessor::getCabinetIRName (int cabId)

@@ -52,7 +52,8 @@ public:
     // the cabinet cannot be decoded. Unknown identifiers build the fallback cabinet.
     std::unique_ptr<Engine> buildEngine (int cabId) const;
     // Takes a built engine over (with processing stopped; no allocation): engine then holds the
-    // one it replaced, to be deleted outside. A null engine keeps the one in use.
+    // one it replaced, to be deleted outside. A null engine keeps the one in use. Either way the
+    // convolution restarts from silence.
     void installEngine (std::unique_ptr<Engine>& engine) noexcept;
     // Builds and installs at once (processing stopped); the convolution restarts from silence
     // even when the cabinet stays the same.
