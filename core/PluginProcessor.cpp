@@ -47,10 +47,16 @@ void setKnobsInRange (IAudioProcessor& m, const KnobMap& knobs)
             m.setParameter (it.getKey(), it.getValue());
 }
 
+// No heap: it also runs while processing is suspended, which should last no longer than a swap.
 void prepareWithKnobs (IAudioProcessor& m, float rate, std::uint8_t mode, const KnobMap& knobs)
 {
-    const auto values = knobValuesByIndex (knobs, m.getNumParameters());
-    m.prepare (rate, values.data(), mode, 0, 0);
+    constexpr int kMaxKnobs = 64; // far more than any module has
+    float values[kMaxKnobs] = {};
+    const int n = std::min (m.getNumParameters(), kMaxKnobs);
+    for (int i = 0; i < n; ++i)
+        if (knobs.contains (i))
+            values[i] = knobs[i];
+    m.prepare (rate, values, mode, 0, 0);
     setKnobsInRange (m, knobs);
 }
 

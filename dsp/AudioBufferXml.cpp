@@ -34,15 +34,13 @@ std::int64_t parseCount (const juce::String& text, std::int64_t limit)
 }
 
 // Strict RFC 4648 text: whole quartets of the standard alphabet, "=" only as final padding.
+// Walked by pointer: indexing a string by position costs a scan from its start each time.
 bool isCanonicalBase64 (const juce::String& text)
 {
-    const int length = text.length();
-    if (length % 4 != 0)
-        return false;
-    int padding = 0;
-    for (int i = 0; i < length; ++i)
+    int length = 0, padding = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p, ++length)
     {
-        const auto c = text[i];
+        const auto c = *p;
         if (c == '=')
         {
             ++padding;
@@ -52,7 +50,7 @@ bool isCanonicalBase64 (const juce::String& text)
         if (! inAlphabet || padding > 0)
             return false;
     }
-    return padding <= 2;
+    return length % 4 == 0 && padding <= 2;
 }
 }
 

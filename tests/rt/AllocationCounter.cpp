@@ -22,16 +22,20 @@ thread_local bool armed = false;
 thread_local std::size_t allocations = 0;
 thread_local std::size_t frees = 0;
 thread_local std::size_t bytes = 0;
+thread_local bool (*condition) (const void*) = nullptr;
+thread_local const void* conditionContext = nullptr;
+
+inline bool counting() noexcept { return armed && (condition == nullptr || condition (conditionContext)); }
 
 inline void countAllocation (std::size_t n) noexcept
 {
-    if (armed)
+    if (counting())
     {
         ++allocations;
         bytes += n;
     }
 }
-inline void countFree (void* p) noexcept { if (armed && p != nullptr) ++frees; }
+inline void countFree (void* p) noexcept { if (p != nullptr && counting()) ++frees; }
 
 void* allocateOrThrow (std::size_t size, std::size_t alignment)
 {
@@ -45,8 +49,17 @@ void* allocateOrThrow (std::size_t size, std::size_t alignment)
 
 namespace alloccount
 {
-Scope::Scope() { allocations = 0; frees = 0; bytes = 0; armed = true; }
-Scope::~Scope() { armed = false; }
+Scope::Scope() : Scope (nullptr, nullptr) {}
+Scope::Scope (bool (*when) (const void*), const void* context)
+{
+    allocations = 0;
+    frees = 0;
+    bytes = 0;
+    condition = when;
+    conditionContext = context;
+    armed = true;
+}
+Scope::~Scope() { armed = false; condition = nullptr; }
 Counts Scope::get() const { return { allocations, frees, bytes }; }
 }
 

@@ -15,11 +15,13 @@ struct Counts
     std::size_t bytes = 0; // requested by the allocations
 };
 
-// Arms counting on this thread; the destructor disarms. Counts are read with get().
+// Arms counting on this thread; the destructor disarms. Counts are read with get(). With a
+// condition, only what happens while it holds counts (it must not allocate).
 class Scope
 {
 public:
     Scope();
+    Scope (bool (*condition) (const void*), const void* context);
     ~Scope();
     Counts get() const;
 };

@@ -1,5 +1,5 @@
-// Host resets and re-preparations leave one defined state: equal state and equal input give
-// bit-identical output, whatever played before.
+// Host resets and re-preparations leave one defined state (equal state and equal input give
+// bit-identical output, whatever played before), and the reported tail follows the settings.
 #include "CoreTestHelpers.h"
 #include "core/ModuleFactories.h"
 #include "core/PluginProcessor.h"
