@@ -297,14 +297,7 @@ public:
     // and every glide stepped onto its target.
     void clearState() noexcept override
     {
-        const Stored kept = stored();
-        float knobs[NumKnobs];
-        for (int i = 0; i < NumKnobs; ++i)
-            knobs[i] = knobValues[i].load (std::memory_order_relaxed);
-        AmpModel& fresh = rebuildInPlace (model());
-        fresh.restore (kept);
-        for (int i = 0; i < NumKnobs; ++i)
-            fresh.knobValues[i].store (knobs[i], std::memory_order_relaxed);
+        AmpModel& fresh = rebuildKeepingSettings (model(), knobValues);
         fresh.settle();
     }
 

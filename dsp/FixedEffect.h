@@ -43,15 +43,13 @@ public:
     // then settled (Derived::settle lands its glides on their targets).
     void clearState() noexcept override
     {
-        const Stored kept = stored();
+        Derived& fresh = rebuildKeepingSettings (derived(), knobValues);
+        FixedEffect& base = fresh;
+        const Stored s = base.stored();
         float knobs[NumParameters];
         for (int i = 0; i < NumParameters; ++i)
-            knobs[i] = knobValues[i].load (std::memory_order_relaxed);
-        Derived& fresh = rebuildInPlace (derived());
-        FixedEffect& base = fresh;
-        for (int i = 0; i < NumParameters; ++i)
-            base.knobValues[i].store (knobs[i], std::memory_order_relaxed);
-        fresh.prepare (kept.rate, knobs, kept.mode, kept.word, kept.flags);
+            knobs[i] = base.knob (i);
+        fresh.prepare (s.rate, knobs, s.mode, s.word, s.flags);
         base.settleFade();
         fresh.blockStart();
         fresh.settle();

@@ -92,6 +92,11 @@ protected:
     // True when that changed the rate (the caller redesigns).
     bool settleFade() noexcept;
 
+    // For clearState: rebuilds the module in place (rebuildInPlace below), keeping what the
+    // interface stored and the values of its knob array (a member of the module).
+    template <class Module, int N>
+    static Module& rebuildKeepingSettings (Module& m, std::atomic<float> (&knobs)[N]) noexcept;
+
     float rate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
     std::uint8_t mode() const noexcept { return channelMode.load (std::memory_order_relaxed); }
 
@@ -145,4 +150,18 @@ inline double potPosition (double p) noexcept
     constexpr double lo = 1.0e-4, hi = 1.0 - 1.0e-4;
     if (! (p >= lo)) return lo;
     return p > hi ? hi : p;
+}
+
+template <class Module, int N>
+Module& ModuleBase::rebuildKeepingSettings (Module& m, std::atomic<float> (&knobs)[N]) noexcept
+{
+    const Stored kept = static_cast<ModuleBase&> (m).stored();
+    float values[N];
+    for (int i = 0; i < N; ++i)
+        values[i] = knobs[i].load (std::memory_order_relaxed);
+    Module& fresh = rebuildInPlace (m);
+    static_cast<ModuleBase&> (fresh).restore (kept);
+    for (int i = 0; i < N; ++i)
+        knobs[i].store (values[i], std::memory_order_relaxed); // the rebuilt module's own array
+    return fresh;
 }
