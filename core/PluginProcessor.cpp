@@ -212,7 +212,7 @@ void ZorvekAmpPluginAudioProcessor::prepareStages (double sampleRate, int blockS
     irLoader.updateSampleRate (static_cast<float> (sampleRate), blockSize);
     irLoader.prepare (spec);
     preparedBlockSize.store (blockSize, std::memory_order_relaxed);
-    stagesPrepared = true;
+    stagesPrepared.store (true, std::memory_order_release);
 }
 
 void ZorvekAmpPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -240,7 +240,12 @@ void ZorvekAmpPluginAudioProcessor::prepareToPlay (double sampleRate, int maximu
 void ZorvekAmpPluginAudioProcessor::reset()
 {
     const juce::ScopedLock sl (getCallbackLock());
-    clearStages();
+    // While suspended the message side may be bringing stages up to date: they are cleared
+    // at the start of the next block instead, before it plays.
+    if (isSuspended())
+        clearPending.store (true, std::memory_order_release);
+    else
+        clearStages();
 }
 
 void ZorvekAmpPluginAudioProcessor::updateTailLength() noexcept
@@ -255,7 +260,7 @@ void ZorvekAmpPluginAudioProcessor::updateTailLength() noexcept
 
 void ZorvekAmpPluginAudioProcessor::clearStages() noexcept
 {
-    if (! stagesPrepared)
+    if (! stagesPrepared.load (std::memory_order_acquire))
         return;
     for (auto* m : { noiseGate.get(), pedal.get(), amp.get(), static_cast<IAudioProcessor*> (delay.get()),
                      static_cast<IAudioProcessor*> (reverb.get()), static_cast<IAudioProcessor*> (cabinet.get()) })
@@ -916,6 +921,8 @@ void ZorvekAmpPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
     const juce::ScopedNoDenormals noDenormals;
     const CallbackScope inCallback (callbackThread);
 
+    if (clearPending.exchange (false, std::memory_order_acq_rel))
+        clearStages();
     handleIncomingMidi (midi);
 
     const ChainState& rec = *chainState.load (std::memory_order_acquire);

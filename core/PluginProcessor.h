@@ -217,7 +217,9 @@ private:
 
     // The largest block the stages were prepared for (0 until they were prepared at all).
     std::atomic<int> preparedBlockSize { 0 };
-    bool stagesPrepared = false;
+    std::atomic<bool> stagesPrepared { false };
+    // A host's reset that came while a swap held processing suspended.
+    std::atomic<bool> clearPending { false };
 
     // Orders the message-side operations that replace or read whole records (host threads).
     juce::CriticalSection stateLock;

@@ -64,6 +64,13 @@ TEST (ProcessorReset, EqualStateAndInputGiveIdenticalOutputAcrossResetAndReprepa
 
         a.reset();
         EXPECT_TRUE (play (a, probe, block) == expected) << "the first instance across its own reset";
+
+        // A reset that comes while processing is suspended takes effect before the next block.
+        play (b, other, block);
+        b.suspendProcessing (true);
+        b.reset();
+        b.suspendProcessing (false);
+        EXPECT_TRUE (play (b, probe, block) == expected) << "after a reset while suspended";
     }
 }
 
