@@ -293,6 +293,14 @@ public:
         return knobValues[index].load (std::memory_order_relaxed);
     }
 
+    // Rebuilt in place, keeping what the interface stored, then prepared with the stored knobs
+    // and every glide stepped onto its target.
+    void clearState() noexcept override
+    {
+        AmpModel& fresh = rebuildKeepingSettings (model(), knobValues);
+        fresh.settle();
+    }
+
     int getNumParameters() const override { return NumKnobs; }
     void getParameterName (int index, char* out) const override { writeNameFromTable (Model::kKnobNames, index, out); }
     void getParameterShortName (int index, char* out) const override { writeNameFromTable (Model::kKnobNames, index, out); }
@@ -346,6 +354,21 @@ private:
         model().designAll();
         shaper.designFirFilter (amp::kFirCutoffHz, rate());
     }
+
+    // Targets from the knobs, every glide stepped onto its target (no model glides further than
+    // kSettleSteps smoothing steps), then every section designed for where they landed.
+    void settle() noexcept
+    {
+        float k[NumKnobs];
+        for (int i = 0; i < NumKnobs; ++i) k[i] = sanitizeKnob (knobValues[i].load (std::memory_order_relaxed));
+        model().computeTargets (k);
+        for (int i = 0; i < kSettleSteps; ++i)
+            model().smoothStep();
+        settleFade();
+        redesign();
+        presenceDirty.store (false, std::memory_order_relaxed);
+    }
+    static constexpr int kSettleSteps = 50000; // 5.0 at 0.0001 a step; the widest glide spans 4
 
     std::atomic<float> knobValues[NumKnobs] {};
     std::atomic<bool> presenceDirty { false };

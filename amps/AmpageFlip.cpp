@@ -23,15 +23,15 @@ bool AmpageFlip::smoothStep() noexcept
 void AmpageFlip::updateToneStack() noexcept
 {
     if (toneMoving)
-        chain.designToneStack (rows.toneStack, fs(), bass.value, treble.value);
-    chain.designTrebleSection (rows.treble, fs(), trebleSection.value);
+        chain.designToneStack (rows->toneStack, fs(), bass.value, treble.value);
+    chain.designTrebleSection (rows->treble, fs(), trebleSection.value);
 }
 
 void AmpageFlip::designAll() noexcept
 {
     chain.designFixedSections (fs());
-    chain.designToneStack (rows.toneStack, fs(), bass.value, treble.value);
-    chain.designTrebleSection (rows.treble, fs(), trebleSection.value);
+    chain.designToneStack (rows->toneStack, fs(), bass.value, treble.value);
+    chain.designTrebleSection (rows->treble, fs(), trebleSection.value);
 }
 
 float AmpageFlip::processSample (float x) noexcept

@@ -12,7 +12,7 @@ public:
     static constexpr int kPresenceIndex = -1;
     static constexpr bool kHasMono = true;
 
-    AmpageFlip() : rows (amp::bassChainRowsSevenDigits()) {}
+    AmpageFlip() noexcept : rows (&amp::bassChainRowsSevenDigits()) {}
 
     void computeTargets (const float* k) noexcept;
     bool smoothStep() noexcept;
@@ -21,7 +21,7 @@ public:
     void designAll() noexcept;
     float processSample (float x) noexcept;
 
-    const amp::BassChainRows& rows;
+    const amp::BassChainRows* rows; // a pointer: the model is rebuilt in place (clearState)
     amp::Smoothed volume, bass, treble, trebleSection;
     bool toneMoving = false;
 

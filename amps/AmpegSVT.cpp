@@ -26,9 +26,9 @@ bool AmpegSVT::smoothStep() noexcept
 void AmpegSVT::updateToneStack() noexcept
 {
     if (toneMoving)
-        chain.designToneStack (rows.toneStack, fs(), bass.value, treble.value);
+        chain.designToneStack (rows->toneStack, fs(), bass.value, treble.value);
     if (trebleMoving)
-        chain.designTrebleSection (rows.treble, fs(), trebleSection.value);
+        chain.designTrebleSection (rows->treble, fs(), trebleSection.value);
     if (midMoving)
         designMidFilters();
 }
@@ -38,7 +38,7 @@ void AmpegSVT::designMidFilters() noexcept
     for (int band = 0; band < 5; ++band)
     {
         double B[4], A[4];
-        rows.mid[band].design (static_cast<double> (fs()), static_cast<double> (mid.value), 0.0, B, A);
+        rows->mid[band].design (static_cast<double> (fs()), static_cast<double> (mid.value), 0.0, B, A);
         midFilters[band].setCoefficients (B, A);
     }
 }
@@ -46,8 +46,8 @@ void AmpegSVT::designMidFilters() noexcept
 void AmpegSVT::designAll() noexcept
 {
     chain.designFixedSections (fs());
-    chain.designToneStack (rows.toneStack, fs(), bass.value, treble.value);
-    chain.designTrebleSection (rows.treble, fs(), trebleSection.value);
+    chain.designToneStack (rows->toneStack, fs(), bass.value, treble.value);
+    chain.designTrebleSection (rows->treble, fs(), trebleSection.value);
     designMidFilters();
 }
 

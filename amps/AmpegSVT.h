@@ -12,7 +12,7 @@ public:
                                                    "Bass", "Mid", "Treble" };
     static constexpr int kPresenceIndex = -1;
 
-    AmpegSVT() : rows (amp::bassChainRowsTenDigits()) {}
+    AmpegSVT() noexcept : rows (&amp::bassChainRowsTenDigits()) {}
 
     void computeTargets (const float* k) noexcept;
     bool smoothStep() noexcept;
@@ -26,7 +26,7 @@ public:
 
     void designMidFilters() noexcept;
 
-    const amp::BassChainRows& rows;
+    const amp::BassChainRows* rows; // a pointer: the model is rebuilt in place (clearState)
     float selector = 0.0f;
     amp::Smoothed master, preamp, bass, mid, treble, trebleSection;
     bool toneMoving = false, trebleMoving = false, midMoving = false;

@@ -112,10 +112,17 @@ void printProgramChanges (const std::vector<float>& signal)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
     audio.stop();
-    std::printf ("\nProgram changes through all factory presets while audio runs\n");
-    std::printf ("longest block %.2f%% of its duration, %d blocks skipped (at most %d in a row), slowest from program change to new preset sounding %.1f ms\n",
-                 100.0 * audio.longestCallbackSeconds / (block / rate), audio.skippedBlocks, audio.longestSkippedRun,
-                 1000.0 * slowestRecall);
+    auto toSound = audio.programToSoundSeconds;
+    std::sort (toSound.begin(), toSound.end());
+    std::printf ("\nProgram changes through all factory presets while audio runs (48 kHz / 128)\n");
+    std::printf ("%d recalls: longest block %.2f%% of its duration, %d blocks skipped (at most %d in a row)\n",
+                 static_cast<int> (std::size (presets)), 100.0 * audio.longestCallbackSeconds / (block / rate),
+                 audio.skippedBlocks, audio.longestSkippedRun);
+    if (! toSound.empty())
+        std::printf ("program change to new preset sounding: median %.1f ms, slowest %.1f ms (%d recalls measured; "
+                     "target: no skipped block, within 10 ms)\n",
+                     1000.0 * toSound[toSound.size() / 2], 1000.0 * toSound.back(), static_cast<int> (toSound.size()));
+    std::printf ("program change to the record replaced (message side): slowest %.1f ms\n", 1000.0 * slowestRecall);
 }
 
 TemporaryHome::TemporaryHome() { useTemporaryHome(); }

@@ -128,6 +128,7 @@ void ChainState::readDocument (const juce::XmlElement& doc)
     // A record always names modules the factories can build.
     ampId = usableAmpId (ampId);
     pedalId = usablePedalId (pedalId);
+    limitToControls();
 
     if (auto* ir = doc.getChildByName ("IRLoader"))
     {
@@ -140,6 +141,28 @@ void ChainState::readDocument (const juce::XmlElement& doc)
                 if (buffer->getNumSamples() > 0 && isUsableImpulseResponse (*buffer, irSampleRate))
                     irSamples.makeCopyOf (*buffer);
     }
+}
+
+void ChainState::limitToControls()
+{
+    using namespace controlRange;
+    inputGainDb = inputGain.limit (inputGainDb);
+    outputGainDb = outputGain.limit (outputGainDb);
+    noiseGateReduction = knob.limit (noiseGateReduction);
+    reverbMix = knob.limit (reverbMix);
+    const auto limitEach = [] (KnobMap& knobs, const Range* byIndex, int count)
+    {
+        for (KnobMap::Iterator it (knobs); it.next();)
+        {
+            const int i = it.getKey();
+            const Range& r = byIndex == nullptr ? knob : (i >= 0 && i < count ? byIndex[i] : knob);
+            knobs.set (i, r.limit (it.getValue()));
+        }
+    };
+    for (auto* knobs : { &ampKnobs, &pedalKnobs, &delayKnobs })
+        limitEach (*knobs, nullptr, 0);
+    limitEach (cabKnobs, cabinet, 3);
+    limitEach (irLoaderKnobs, impulseResponse, 3);
 }
 
 std::unique_ptr<juce::XmlElement> ChainState::createXml (bool asPreset) const

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include "dsp/ControlRanges.h"
 #include "dsp/ImpulseResponseLimits.h"
 
 #include <atomic>
@@ -72,6 +73,9 @@ public:
 
 private:
     void readDocument (const juce::XmlElement& document);
+    // Every stored value inside what its control can set (files written through the controls
+    // never hold anything else).
+    void limitToControls();
 
     JUCE_DECLARE_NON_COPYABLE (ChainState)
 };

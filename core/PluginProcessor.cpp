@@ -47,10 +47,16 @@ void setKnobsInRange (IAudioProcessor& m, const KnobMap& knobs)
             m.setParameter (it.getKey(), it.getValue());
 }
 
+// No heap: it also runs while processing is suspended, which should last no longer than a swap.
 void prepareWithKnobs (IAudioProcessor& m, float rate, std::uint8_t mode, const KnobMap& knobs)
 {
-    const auto values = knobValuesByIndex (knobs, m.getNumParameters());
-    m.prepare (rate, values.data(), mode, 0, 0);
+    constexpr int kMaxKnobs = 64; // far more than any module has
+    float values[kMaxKnobs] = {};
+    const int n = std::min (m.getNumParameters(), kMaxKnobs);
+    for (int i = 0; i < n; ++i)
+        if (knobs.contains (i))
+            values[i] = knobs[i];
+    m.prepare (rate, values, mode, 0, 0);
     setKnobsInRange (m, knobs);
 }
 
@@ -206,7 +212,7 @@ void ZorvekAmpPluginAudioProcessor::prepareStages (double sampleRate, int blockS
     irLoader.updateSampleRate (static_cast<float> (sampleRate), blockSize);
     irLoader.prepare (spec);
     preparedBlockSize.store (blockSize, std::memory_order_relaxed);
-    stagesPrepared = true;
+    stagesPrepared.store (true, std::memory_order_release);
 }
 
 void ZorvekAmpPluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -227,6 +233,45 @@ void ZorvekAmpPluginAudioProcessor::prepareToPlay (double sampleRate, int maximu
     releaseRetiredObjects();
     if (firstPreparation)
         loadFactoryPresetOnFirstPrepare();
+    // Whatever ran before (another rate, another block size), playing starts from one state.
+    reset();
+}
+
+void ZorvekAmpPluginAudioProcessor::reset()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    // While suspended the message side may be bringing stages up to date: they are cleared
+    // at the start of the next block instead, before it plays.
+    if (isSuspended())
+        clearPending.store (true, std::memory_order_release);
+    else
+        clearStages();
+}
+
+void ZorvekAmpPluginAudioProcessor::updateTailLength() noexcept
+{
+    const ChainState& rec = *getState();
+    const auto knob = [&rec] (int i) { return rec.delayKnobs.contains (i) ? rec.delayKnobs[i] : 0.0f; };
+    const double echoes = rec.delayBypass ? 0.0 : TapeDelay::tailSeconds (knob (0), knob (1), knob (2));
+    const double reverb = rec.reverbBypass ? 0.0 : ReziriZuzezed::tailSeconds (rec.reverbMix);
+    // The reverb rings on after the last echo it was fed: an upper bound, never a cut tail.
+    tailLength.store (echoes + reverb, std::memory_order_relaxed);
+}
+
+void ZorvekAmpPluginAudioProcessor::clearStages() noexcept
+{
+    if (! stagesPrepared.load (std::memory_order_acquire))
+        return;
+    for (auto* m : { noiseGate.get(), pedal.get(), amp.get(), static_cast<IAudioProcessor*> (delay.get()),
+                     static_cast<IAudioProcessor*> (reverb.get()), static_cast<IAudioProcessor*> (cabinet.get()) })
+        if (m != nullptr)
+            m->clearState();
+    irLoader.clearState();
+    const ChainState& rec = *getState();
+    lastInputGainDb = rec.inputGainDb;
+    lastOutputGainDb = rec.outputGainDb;
+    inputMeterLevel.store (0.0f, std::memory_order_relaxed);
+    outputMeterLevel.store (0.0f, std::memory_order_relaxed);
 }
 
 void ZorvekAmpPluginAudioProcessor::rebuildChain (double requestedRate, std::unique_ptr<ChainState> newRecord,
@@ -290,6 +335,17 @@ void ZorvekAmpPluginAudioProcessor::rebuildChain (double requestedRate, std::uni
         restartFade (*fresh.reverb, rec.reverbBypass);
     }
 
+    // The user impulse response and the cabinet are decoded, converted and partitioned while the
+    // old chain plays: processing stops only for the swaps.
+    if (initialise)
+        setDefaultImpulseResponse (rec);
+    auto impulseResponse = rec.irSamples.getNumSamples() > 0 && isUsableImpulseResponse (rec.irSamples, rec.irSampleRate)
+                               ? irLoader.prepareResponse (rec.irSamples, rec.irSampleRate, rec.irBitWidth)
+                               : nullptr;
+    std::unique_ptr<CabProcessor::Engine> cabinetEngine;
+    if (rec.cabId != EffectID::userImpulseResponse)
+        cabinetEngine = cabinet->buildEngine (rec.cabId);
+
     // Swap with processing suspended, then bring the stages that stay up to date.
     std::unique_ptr<ChainState> oldRecord;
     const bool wasSuspended = isSuspended();
@@ -304,8 +360,14 @@ void ZorvekAmpPluginAudioProcessor::rebuildChain (double requestedRate, std::uni
         std::swap (pedal, fresh.pedal);
         std::swap (reverb, fresh.reverb);
     }
-    prepareLiveStages (*getState(), rate, mode, ! newAmp, initialise);
+    const bool impulseResponseLoaded = prepareLiveStages (*getState(), rate, mode, ! newAmp, initialise, impulseResponse, cabinetEngine);
     suspendProcessing (wasSuspended);
+    updateTailLength();
+    if (impulseResponseLoaded)
+    {
+        const ChainState& now = *getState();
+        irDataLoaded (now.irSamples, now.irFileName, now.irSampleRate, now.irBitWidth);
+    }
 
     // What was replaced goes now, or, inside the audio callback, to the message thread.
     if (isInsideAudioCallback())
@@ -324,8 +386,28 @@ void ZorvekAmpPluginAudioProcessor::rebuildChain (double requestedRate, std::uni
     }
 }
 
-void ZorvekAmpPluginAudioProcessor::prepareLiveStages (ChainState& rec, float rate, std::uint8_t mode,
-                                                       bool ampKept, bool initialise)
+void ZorvekAmpPluginAudioProcessor::setDefaultImpulseResponse (ChainState& rec)
+{
+    rec.irSamples.setSize (1, QuarvoData::defaultImpulseResponseSize);
+    auto* samples = rec.irSamples.getWritePointer (0);
+    for (int i = 0; i < QuarvoData::defaultImpulseResponseSize; ++i)
+        samples[i] = static_cast<float> (QuarvoData::defaultImpulseResponse[i]);
+    rec.irFileName = "Default";
+    rec.irSampleRate = 44100.0f;
+    rec.irBitWidth = 24;
+    rec.irLoaderKnobs.clear();
+    rec.irLoaderKnobs.set (1, 20.0f);
+    rec.irLoaderKnobs.set (0, 20000.0f);
+    rec.irLoaderKnobs.set (2, -10.0f);
+    rec.cabKnobs.clear();
+    rec.cabKnobs.set (0, 0.0f);
+    rec.cabKnobs.set (1, 20000.0f);
+    rec.cabKnobs.set (2, 20.0f);
+}
+
+bool ZorvekAmpPluginAudioProcessor::prepareLiveStages (ChainState& rec, float rate, std::uint8_t mode, bool ampKept,
+                                                       bool initialise, IRLoaderProcessor::PreparedResponse& impulseResponse,
+                                                       std::unique_ptr<CabProcessor::Engine>& cabinetEngine)
 {
     noiseGate->prepare (rate, nullptr, 3, 0, 0);
     noiseGate->setParameter (0, rec.noiseGateReduction);
@@ -336,27 +418,7 @@ void ZorvekAmpPluginAudioProcessor::prepareLiveStages (ChainState& rec, float ra
         amp->setStateWord (bypassWord (rec.ampBypass));
     }
 
-    if (initialise)
-    {
-        rec.irSamples.setSize (1, QuarvoData::defaultImpulseResponseSize);
-        auto* samples = rec.irSamples.getWritePointer (0);
-        for (int i = 0; i < QuarvoData::defaultImpulseResponseSize; ++i)
-            samples[i] = static_cast<float> (QuarvoData::defaultImpulseResponse[i]);
-        rec.irFileName = "Default";
-        rec.irSampleRate = 44100.0f;
-        rec.irBitWidth = 24;
-        rec.irLoaderKnobs.clear();
-        rec.irLoaderKnobs.set (1, 20.0f);
-        rec.irLoaderKnobs.set (0, 20000.0f);
-        rec.irLoaderKnobs.set (2, -10.0f);
-        rec.cabKnobs.clear();
-        rec.cabKnobs.set (0, 0.0f);
-        rec.cabKnobs.set (1, 20000.0f);
-        rec.cabKnobs.set (2, 20.0f);
-    }
-    if (rec.irSamples.getNumSamples() > 0 && isUsableImpulseResponse (rec.irSamples, rec.irSampleRate)
-        && irLoader.setImpulseResponse (rec.irSamples, rec.irSampleRate, rec.irBitWidth))
-        irDataLoaded (rec.irSamples, rec.irFileName, rec.irSampleRate, rec.irBitWidth);
+    const bool impulseResponseLoaded = irLoader.install (impulseResponse);
 
     if (! initialise && amp != nullptr && amp->isMultiChannel())
     {
@@ -372,8 +434,9 @@ void ZorvekAmpPluginAudioProcessor::prepareLiveStages (ChainState& rec, float ra
 
     prepareWithKnobs (*cabinet, rate, mode, rec.cabKnobs);
     if (rec.cabId != EffectID::userImpulseResponse)
-        cabinet->loadCabinet (rec.cabId);
+        cabinet->installEngine (cabinetEngine);
     cabinet->setStateWord (bypassWord (rec.cabBypass));
+    return impulseResponseLoaded;
 }
 
 //==============================================================================
@@ -579,6 +642,7 @@ void ZorvekAmpPluginAudioProcessor::setPedalEnabled (bool enabled)
 void ZorvekAmpPluginAudioProcessor::setDelayParameter (int index, float value)
 {
     setKnob (getState()->delayKnobs, delay.get(), index, value);
+    updateTailLength();
     markStateChanged();
 }
 
@@ -586,6 +650,7 @@ void ZorvekAmpPluginAudioProcessor::setDelayEnabled (bool enabled)
 {
     getState()->delayBypass = ! enabled;
     setBypass (delay.get(), enabled);
+    updateTailLength();
     markStateChanged();
 }
 
@@ -594,6 +659,7 @@ void ZorvekAmpPluginAudioProcessor::setReverbMix (float value)
     getState()->reverbMix = value;
     if (reverb != nullptr)
         reverb->setParameter (0, value);
+    updateTailLength();
     markStateChanged();
 }
 
@@ -601,6 +667,7 @@ void ZorvekAmpPluginAudioProcessor::setReverbEnabled (bool enabled)
 {
     getState()->reverbBypass = ! enabled;
     setBypass (reverb.get(), enabled);
+    updateTailLength();
     markStateChanged();
 }
 
@@ -610,16 +677,22 @@ void ZorvekAmpPluginAudioProcessor::resetAmpParameters()
         amp->resetToDefaults();
 }
 
-template <typename Module>
-void ZorvekAmpPluginAudioProcessor::swapInWhileSuspended (std::unique_ptr<Module>& live, std::unique_ptr<Module>& fresh)
+template <typename Swap>
+void ZorvekAmpPluginAudioProcessor::whileSuspended (Swap&& swap)
 {
     const bool wasSuspended = isSuspended();
     suspendProcessing (true);
     {
         const juce::ScopedLock sl (getCallbackLock());
-        std::swap (live, fresh);
+        swap();
     }
     suspendProcessing (wasSuspended);
+}
+
+template <typename Module>
+void ZorvekAmpPluginAudioProcessor::swapInWhileSuspended (std::unique_ptr<Module>& live, std::unique_ptr<Module>& fresh)
+{
+    whileSuspended ([&] { std::swap (live, fresh); });
     fresh.reset(); // the old module, outside the callback lock
 }
 
@@ -685,10 +758,9 @@ void ZorvekAmpPluginAudioProcessor::setCabModel (int id)
     if (id != EffectID::userImpulseResponse)
     {
         const juce::ScopedLock sl (stateLock);
-        const bool wasSuspended = isSuspended();
-        suspendProcessing (true);
-        cabinet->loadCabinet (id);
-        suspendProcessing (wasSuspended);
+        // Decoded while the old cabinet plays; processing stops only for the swap.
+        auto engine = cabinet->buildEngine (id);
+        whileSuspended ([&] { cabinet->installEngine (engine); });
     }
     getState()->cabId = id;
     markStateChanged();
@@ -696,13 +768,14 @@ void ZorvekAmpPluginAudioProcessor::setCabModel (int id)
 
 bool ZorvekAmpPluginAudioProcessor::loadImpulseResponseFile (const juce::String& path)
 {
+    // Read, decoded, converted and partitioned outside every lock while the old response plays;
+    // only regular files are read (a FIFO would block its reader for ever).
+    auto prepared = juce::File::isAbsolutePath (path) ? irLoader.prepareFile (juce::File (path)) : nullptr;
     bool ok = false;
+    if (prepared != nullptr)
     {
         const juce::ScopedLock sl (stateLock);
-        const bool wasSuspended = isSuspended();
-        suspendProcessing (true);
-        ok = juce::File::isAbsolutePath (path) && irLoader.loadImpulseResponseFile (juce::File (path));
-        suspendProcessing (wasSuspended);
+        whileSuspended ([&] { ok = irLoader.install (prepared); });
         if (ok)
         {
             ChainState& rec = *getState();
@@ -715,6 +788,9 @@ bool ZorvekAmpPluginAudioProcessor::loadImpulseResponseFile (const juce::String&
                 rec.irSamples.makeCopyOf (*loaded);
         }
     }
+    prepared.reset(); // the replaced response, outside the locks
+    if (ok)
+        irLoader.notifyLoaded (juce::File (path).getFileName());
     markStateChanged();
     return ok;
 }
@@ -845,6 +921,8 @@ void ZorvekAmpPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
     const juce::ScopedNoDenormals noDenormals;
     const CallbackScope inCallback (callbackThread);
 
+    if (clearPending.exchange (false, std::memory_order_acq_rel))
+        clearStages();
     handleIncomingMidi (midi);
 
     const ChainState& rec = *chainState.load (std::memory_order_acquire);

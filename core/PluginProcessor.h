@@ -52,6 +52,9 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    // Every stage to its defined state for the current record (any thread, the audio thread
+    // included: clears in place under the callback lock, allocates nothing).
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
@@ -61,7 +64,8 @@ public:
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+    // How long the delay's echoes (to -90 dB) and then the reverb ring on with the current settings.
+    double getTailLengthSeconds() const override { return tailLength.load (std::memory_order_relaxed); }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
@@ -169,13 +173,21 @@ private:
 
     void postToEditor (int command, bool underNotifyLock);
     void servePresetRequest (std::int64_t request);
+    // Runs swap with processing suspended and the callback lock held (message side).
+    template <typename Swap>
+    void whileSuspended (Swap&& swap);
     template <typename Module>
     void swapInWhileSuspended (std::unique_ptr<Module>& live, std::unique_ptr<Module>& fresh);
 
     void handleIncomingMidi (const juce::MidiBuffer& midi);
     void prepareStages (double sampleRate, int blockSize);
+    void clearStages() noexcept;
+    void updateTailLength() noexcept;
     void rebuildChain (double sampleRate, std::unique_ptr<ChainState> newRecord, bool newAmp, bool initialise);
-    void prepareLiveStages (ChainState&, float rate, std::uint8_t mode, bool ampKept, bool initialise);
+    bool prepareLiveStages (ChainState&, float rate, std::uint8_t mode, bool ampKept, bool initialise,
+                            IRLoaderProcessor::PreparedResponse& impulseResponse,
+                            std::unique_ptr<CabProcessor::Engine>& cabinetEngine);
+    static void setDefaultImpulseResponse (ChainState&);
     bool isInsideAudioCallback() const noexcept;
     std::uint8_t chainChannelMode() const noexcept;
     double effectiveSampleRate (double requested) const noexcept;
@@ -205,7 +217,9 @@ private:
 
     // The largest block the stages were prepared for (0 until they were prepared at all).
     std::atomic<int> preparedBlockSize { 0 };
-    bool stagesPrepared = false;
+    std::atomic<bool> stagesPrepared { false };
+    // A host's reset that came while a swap held processing suspended.
+    std::atomic<bool> clearPending { false };
 
     // Orders the message-side operations that replace or read whole records (host threads).
     juce::CriticalSection stateLock;
@@ -219,6 +233,7 @@ private:
     std::atomic<std::int64_t> pendingPresetRequest { 0 };
     std::atomic<bool> outputGainNotifyPending { false };
     std::atomic<bool> messageSideWork { false };
+    std::atomic<double> tailLength { 0.0 };
     std::unique_ptr<RequestPump> requestPump;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvekAmpPluginAudioProcessor)

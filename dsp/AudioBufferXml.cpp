@@ -1,15 +1,16 @@
 // The "AudioBufferData" form: raw little-endian floats per channel as RFC 4648 Base64 text.
 #include "AudioBufferXml.h"
+#include "ImpulseResponseLimits.h"
 
 #include <cstring>
 #include <vector>
 
 namespace
 {
-// What a stored buffer may hold: far beyond any impulse response, far below exhausting memory.
-constexpr std::int64_t kMaxXmlSamples = 1 << 22;
-constexpr int kMaxXmlChannels = 64;
-constexpr std::int64_t kMaxXmlTotalSamples = 1 << 24;
+// A stored buffer is a user impulse response: it may hold no more than one can.
+constexpr std::int64_t kMaxXmlSamples = kMaxImpulseResponseSamples;
+constexpr int kMaxXmlChannels = kMaxImpulseResponseChannels;
+constexpr std::int64_t kMaxXmlTotalSamples = kMaxImpulseResponseSamples;
 
 // Leading decimal integer of a text (0 when there is none); -1 when it is negative or beyond
 // limit, so a hostile value never wraps around.
@@ -33,15 +34,13 @@ std::int64_t parseCount (const juce::String& text, std::int64_t limit)
 }
 
 // Strict RFC 4648 text: whole quartets of the standard alphabet, "=" only as final padding.
+// Walked by pointer: indexing a string by position costs a scan from its start each time.
 bool isCanonicalBase64 (const juce::String& text)
 {
-    const int length = text.length();
-    if (length % 4 != 0)
-        return false;
-    int padding = 0;
-    for (int i = 0; i < length; ++i)
+    int length = 0, padding = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p, ++length)
     {
-        const auto c = text[i];
+        const auto c = *p;
         if (c == '=')
         {
             ++padding;
@@ -51,7 +50,7 @@ bool isCanonicalBase64 (const juce::String& text)
         if (! inAlphabet || padding > 0)
             return false;
     }
-    return padding <= 2;
+    return length % 4 == 0 && padding <= 2;
 }
 }
 
@@ -87,32 +86,34 @@ std::unique_ptr<juce::AudioBuffer<float>> audioBufferFromXml (const juce::XmlEle
     if (n < 0 || channels > kMaxXmlChannels || n * channels > kMaxXmlTotalSamples)
         return nullptr;
 
-    auto buffer = std::make_unique<juce::AudioBuffer<float>> (channels, (int) n);
-    buffer->clear();
-    if (channels == 0)
-        return buffer;
-
     // Every channel must be named exactly once and carry exactly its samples: anything else is
-    // a damaged document, and a half-filled response would play as something else.
+    // a damaged document, and a half-filled response would play as something else. All of that
+    // is checked on the text before any sample memory is taken.
     const auto bytes = (std::size_t) n * sizeof (float);
-    const auto maxTextLength = (int) (4 * ((bytes + 2) / 3));
-    std::vector<bool> seen ((std::size_t) channels, false);
-    juce::MemoryOutputStream decoded;
+    const auto textLength = (int) (4 * ((bytes + 2) / 3));
+    bool seen[kMaxXmlChannels] = {};
     for (auto* child : element.getChildIterator())
     {
         const auto index = parseCount (child->getStringAttribute ("Index"), kMaxXmlChannels);
-        if (index < 0 || index >= channels || seen[(std::size_t) index])
+        if (index < 0 || index >= channels || seen[index])
             return nullptr;
-        seen[(std::size_t) index] = true;
+        seen[index] = true;
+        const auto& text = child->getStringAttribute ("Data");
+        if (text.length() != textLength || ! isCanonicalBase64 (text))
+            return nullptr;
+    }
 
-        const auto text = child->getStringAttribute ("Data");
-        if (text.length() > maxTextLength || ! isCanonicalBase64 (text))
-            return nullptr;
+    auto buffer = std::make_unique<juce::AudioBuffer<float>> (channels, (int) n);
+    if (channels == 0)
+        return buffer;
+    juce::MemoryOutputStream decoded;
+    for (auto* child : element.getChildIterator())
+    {
         decoded.reset();
-        if (! juce::Base64::convertFromBase64 (decoded, text) || decoded.getDataSize() != bytes)
+        if (! juce::Base64::convertFromBase64 (decoded, child->getStringAttribute ("Data")) || decoded.getDataSize() != bytes)
             return nullptr;
 
-        auto* dest = buffer->getWritePointer ((int) index);
+        auto* dest = buffer->getWritePointer ((int) parseCount (child->getStringAttribute ("Index"), kMaxXmlChannels));
         const auto* src = static_cast<const std::uint8_t*> (decoded.getData());
         for (std::int64_t i = 0; i < n; ++i)
         {

@@ -1,4 +1,5 @@
 #include "CabProcessor.h"
+#include "ControlRanges.h"
 
 #include <QuarvoData.h>
 
@@ -34,6 +35,52 @@ constexpr int kFirstCabinetId = 801;
 constexpr int kFallbackCabinetId = 803;
 
 bool isUsableRate (float r) noexcept { return std::isfinite (r) && r >= 1000.0f && r <= 1.0e6f; }
+
+// The level of a unit impulse after normalising (energy 1/64).
+constexpr float kNormalisedPeak = 0.125f;
+
+int cabinetIdOf (const juce::String& name)
+{
+    for (int i = 0; i < static_cast<int> (std::size (kCabinetNames)); ++i)
+        if (name == kCabinetNames[i])
+            return kFirstCabinetId + i;
+    return kFallbackCabinetId;
+}
+
+// The response conversion and level the cabinets have always been voiced with: the framework's
+// resampling source (ratio source / target rate, length rounded) ...
+juce::AudioBuffer<float> resampleLikeFramework (const juce::AudioBuffer<float>& buf, double sourceRate, double targetRate)
+{
+    if (sourceRate == targetRate)
+        return buf;
+    const double ratio = sourceRate / targetRate;
+    juce::AudioBuffer<float> original (buf);
+    juce::MemoryAudioSource memory (original, false);
+    juce::ResamplingAudioSource resampler (&memory, false, buf.getNumChannels());
+    const int length = juce::roundToInt (std::max (1.0, buf.getNumSamples() / ratio));
+    resampler.setResamplingRatio (ratio);
+    resampler.prepareToPlay (length, sourceRate);
+    juce::AudioBuffer<float> result (buf.getNumChannels(), length);
+    resampler.getNextAudioBlock ({ &result, 0, result.getNumSamples() });
+    return result;
+}
+
+// ... and an energy of 1/64 in the louder channel (a near-silent response is left as it is).
+void normaliseLikeFramework (juce::AudioBuffer<float>& buf)
+{
+    float loudest = 0.0f;
+    for (int ch = 0; ch < buf.getNumChannels(); ++ch)
+    {
+        const float* p = buf.getReadPointer (ch);
+        float sum = 0.0f;
+        for (int i = 0; i < buf.getNumSamples(); ++i)
+            sum = sum + p[i] * p[i];
+        loudest = std::max (loudest, sum);
+    }
+    const float factor = loudest < 1.0e-8f ? 1.0f : kNormalisedPeak / std::sqrt (loudest);
+    for (int ch = 0; ch < buf.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::multiply (buf.getWritePointer (ch), factor, buf.getNumSamples());
+}
 
 // One second-order section exactly as the framework's IIR filter runs it: transposed direct
 // form II on coefficients normalised by a0 (b0, b1, b2, a1, a2), one state pair per channel.
@@ -126,13 +173,14 @@ struct CabProcessor::Impl
     std::atomic<std::uint8_t> channelMode { 3 }, flagByte { 0 };
     std::atomic<int> stateWord { 0 };
 
-    juce::dsp::Convolution convolution;
+    std::unique_ptr<Engine> engine;
 
-    // Audio path (the core suspends processing around prepare and loadCabinet).
+    // Audio path (the core stops processing around prepare, installEngine and clearState).
     Biquad lowPass, highPass, presence;
     float current[kNumParams] { 0.0f, 20000.0f, 20.0f };
     float designRate = 44100.0f;
     float outputGain = 0.0f;
+    double preparedRate = 0.0;
     int maxBlock = 0, numChannels = 0;
 
     Impl()
@@ -202,9 +250,14 @@ void CabProcessor::prepare (float rate, const float* init, std::uint8_t mode, in
     impl->channelMode.store (mode, std::memory_order_relaxed);
     impl->stateWord.store (word, std::memory_order_relaxed);
     impl->flagByte.store (flags, std::memory_order_relaxed);
+    // Initial values come from stored state: held to the controls' ranges (a high-pass at or
+    // below 0, which switches it off, and NaN, which holds a glide, pass as they are).
     if (init != nullptr)
         for (int i = 0; i < kNumParams; ++i)
-            impl->knobValues[i].store (init[i], std::memory_order_relaxed);
+        {
+            const bool passes = std::isnan (init[i]) || (i == 2 && init[i] <= 0.0f);
+            impl->knobValues[i].store (passes ? init[i] : controlRange::cabinet[i].limit (init[i]), std::memory_order_relaxed);
+        }
 }
 
 void CabProcessor::setSampleRate (float r) { impl->sampleRate.store (r, std::memory_order_relaxed); }
@@ -245,13 +298,36 @@ void CabProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     if (! (spec.sampleRate > 0.0) || spec.maximumBlockSize == 0 || spec.numChannels == 0)
         return;
     const auto channels = std::min<juce::uint32> (spec.numChannels, kMaxChannels);
-    impl->lowPass.clear();
-    impl->highPass.clear();
-    impl->presence.clear();
-    impl->convolution.prepare ({ spec.sampleRate, spec.maximumBlockSize, channels });
     impl->outputGain = kMakeUpGain;
+    impl->preparedRate = spec.sampleRate;
     impl->maxBlock = static_cast<int> (spec.maximumBlockSize);
     impl->numChannels = static_cast<int> (channels);
+    // The cabinet in use is rebuilt for a new rate or block size, here and now.
+    if (impl->engine != nullptr)
+        if (auto rebuilt = buildEngine (cabinetIdOf (impl->engine->name)))
+            installEngine (rebuilt);
+    clearState();
+}
+
+void CabProcessor::clearState() noexcept
+{
+    auto& d = *impl;
+    const float r = d.sampleRate.load (std::memory_order_relaxed);
+    if (isUsableRate (r))
+        d.designRate = r;
+    for (int i = 0; i < kNumParams; ++i)
+        d.current[i] = d.glideTarget (i);
+    designHighShelf (d.presence, d.designRate, kPresenceHz, d.current[0]);
+    designLowPass (d.lowPass, d.designRate, d.current[1]);
+    if (d.current[2] > 0.0f)
+        designHighPass (d.highPass, d.designRate, d.current[2]);
+    for (auto* f : { &d.lowPass, &d.highPass, &d.presence })
+        f->clear();
+    if (d.engine != nullptr)
+    {
+        d.engine->left.clear();
+        d.engine->right.clear();
+    }
 }
 
 void CabProcessor::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -263,46 +339,75 @@ void CabProcessor::process (const juce::dsp::ProcessContextReplacing<float>& con
     const auto channels = std::min (out.getNumChannels(), static_cast<size_t> (impl->numChannels));
     auto block = out.getSubsetChannelBlock (0, channels);
     const auto total = block.getNumSamples();
-    // The engine and its mixers hold buffers of the prepared block size: feed them no more.
-    for (size_t pos = 0; pos < total; pos += static_cast<size_t> (impl->maxBlock))
+    // Before any cabinet is loaded the signal passes unconvolved.
+    if (auto* engine = impl->engine.get())
     {
-        auto sub = block.getSubBlock (pos, std::min (total - pos, static_cast<size_t> (impl->maxBlock)));
-        juce::dsp::ProcessContextReplacing<float> part (sub);
-        part.isBypassed = context.isBypassed;
-        impl->convolution.process (part);
-        sub.multiplyBy (impl->outputGain);
-        impl->processFilters (sub);
+        engine->left.process (block.getChannelPointer (0), block.getChannelPointer (0), static_cast<int> (total));
+        if (channels > 1)
+            engine->right.process (block.getChannelPointer (1), block.getChannelPointer (1), static_cast<int> (total));
+    }
+    block.multiplyBy (impl->outputGain);
+    impl->processFilters (block);
+}
+
+std::unique_ptr<CabProcessor::Engine> CabProcessor::buildEngine (int cabId) const
+{
+    const auto name = getCabinetIRName (cabId);
+    const double rate = impl->preparedRate;
+    const int blockSize = impl->maxBlock;
+    if (const auto* e = impl->engine.get(); e != nullptr && e->name == name && e->rate == rate && e->blockSize == blockSize)
+        return nullptr;
+
+    juce::MemoryInputStream archiveStream (QuarvoData::CabinetIRs_zip,
+                                           static_cast<size_t> (QuarvoData::CabinetIRs_zipSize), false);
+    juce::ZipFile archive (archiveStream);
+    const int index = archive.getIndexOfFileName (name);
+    if (index < 0)
+        return nullptr;
+    std::unique_ptr<juce::InputStream> entry (archive.createStreamForEntry (index));
+    if (entry == nullptr)
+        return nullptr;
+    juce::MemoryBlock wav;
+    entry->readIntoMemoryBlock (wav);
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        format.createReaderFor (new juce::MemoryInputStream (wav, false), true));
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0 || ! (reader->sampleRate > 0.0))
+        return nullptr;
+    juce::AudioBuffer<float> decoded (1, static_cast<int> (reader->lengthInSamples));
+    reader->read (&decoded, 0, decoded.getNumSamples(), 0, true, false);
+
+    auto response = rate > 0.0 ? resampleLikeFramework (decoded, reader->sampleRate, rate) : decoded;
+    normaliseLikeFramework (response);
+
+    auto built = std::make_unique<Engine>();
+    built->name = name;
+    built->rate = rate;
+    built->blockSize = blockSize;
+    built->irSize = response.getNumSamples();
+    if (blockSize > 0
+        && ! (built->left.init (blockSize, response.getReadPointer (0), response.getNumSamples())
+              && built->right.init (blockSize, response.getReadPointer (0), response.getNumSamples())))
+        return nullptr;
+    return built;
+}
+
+void CabProcessor::installEngine (std::unique_ptr<Engine>& engine) noexcept
+{
+    if (engine != nullptr)
+        std::swap (impl->engine, engine);
+    if (impl->engine != nullptr)
+    {
+        impl->engine->left.clear();
+        impl->engine->right.clear();
     }
 }
 
 void CabProcessor::loadCabinet (int cabId)
 {
-    juce::MemoryInputStream archiveStream (QuarvoData::CabinetIRs_zip,
-                                           static_cast<size_t> (QuarvoData::CabinetIRs_zipSize), false);
-    juce::ZipFile archive (archiveStream);
-    const int index = archive.getIndexOfFileName (getCabinetIRName (cabId));
-    if (index < 0)
-        return;
-    std::unique_ptr<juce::InputStream> entry (archive.createStreamForEntry (index));
-    if (entry == nullptr)
-        return;
-    juce::MemoryBlock wav;
-    entry->readIntoMemoryBlock (wav);
-
-    // The engine would read an in-memory file later on its own thread: hand it decoded samples.
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        format.createReaderFor (new juce::MemoryInputStream (wav, false), true));
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0 || ! (reader->sampleRate > 0.0))
-        return;
-    juce::AudioBuffer<float> response (1, static_cast<int> (reader->lengthInSamples));
-    reader->read (&response, 0, response.getNumSamples(), 0, true, false);
-
-    impl->convolution.reset();
-    impl->convolution.loadImpulseResponse (std::move (response), reader->sampleRate,
-                                           juce::dsp::Convolution::Stereo::yes,
-                                           juce::dsp::Convolution::Trim::no,
-                                           juce::dsp::Convolution::Normalise::yes);
+    auto engine = buildEngine (cabId);
+    installEngine (engine);
 }
 
 juce::String CabProcessor::getCabinetIRName (int cabId)
@@ -312,7 +417,7 @@ juce::String CabProcessor::getCabinetIRName (int cabId)
     return kCabinetNames[(i >= 0 && i < count) ? i : kFallbackCabinetId - kFirstCabinetId];
 }
 
-int CabProcessor::getCurrentIRSize() const { return impl->convolution.getCurrentIRSize(); }
+int CabProcessor::getCurrentIRSize() const { return impl->engine != nullptr ? impl->engine->irSize : 1; }
 
 float CabProcessor::getGlideValue (int index) const noexcept
 {

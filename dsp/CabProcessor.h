@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FFTConvolver.h"
 #include "IAudioProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -36,12 +37,34 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
-    // Loads a built-in cabinet (with processing suspended). Unknown identifiers load the fallback.
+    // One cabinet's response decoded, brought to the prepared rate, normalised and partitioned
+    // for the prepared block size.
+    struct Engine
+    {
+        juce::String name;
+        double rate = 0.0;
+        int blockSize = 0, irSize = 0;
+        FFTConvolver left, right;
+    };
+
+    // Builds the engine of a built-in cabinet for the prepared rate and block size (message side,
+    // while the old one keeps playing). Null when the engine in use already is that one, or when
+    // the cabinet cannot be decoded. Unknown identifiers build the fallback cabinet.
+    std::unique_ptr<Engine> buildEngine (int cabId) const;
+    // Takes a built engine over (with processing stopped; no allocation): engine then holds the
+    // one it replaced, to be deleted outside. A null engine keeps the one in use. Either way the
+    // convolution restarts from silence.
+    void installEngine (std::unique_ptr<Engine>& engine) noexcept;
+    // Builds and installs at once (processing stopped); the convolution restarts from silence
+    // even when the cabinet stays the same.
     void loadCabinet (int cabId);
     static juce::String getCabinetIRName (int cabId);
 
-    // Length in samples of the response the engine is convolving with now (1 until the first
-    // loaded response has been taken over by the audio path).
+    // Clears every filter and convolution history in place and lands each glide on its target
+    // (with processing stopped; no allocation).
+    void clearState() noexcept override;
+
+    // Length in samples of the response in use (1 before any cabinet was loaded).
     int getCurrentIRSize() const;
     // The smoothed value a glide has reached (0 presence dB, 1 low-pass Hz, 2 high-pass Hz).
     // Audio-thread state: read it only while no block is being processed.

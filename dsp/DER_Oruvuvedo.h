@@ -22,6 +22,7 @@ public:
     float getEnvelope() const noexcept { return envelope; }
 
     void blockStart() noexcept;
+    void settle() noexcept { thresholdCurrent = thresholdTarget; }
     float processSample (float x) noexcept;
     void redesign() noexcept;
 

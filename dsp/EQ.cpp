@@ -17,7 +17,7 @@ constexpr AnalogSection kAnalog[5] = {
 };
 }
 
-EQ::EQ()
+EQ::EQ() noexcept
 {
     // Defined coefficients even before the first prepare.
     redesign();

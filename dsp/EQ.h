@@ -11,10 +11,11 @@ public:
     static constexpr const char* kNames[6] = { "Presence", "Master Volume", "Preamp Volume", "Bass", "Middle", "Treble" };
     static constexpr int kNumSections = 5;
 
-    EQ();
+    EQ() noexcept;
     void prepare (float rate, const float* init, std::uint8_t mode, int word, std::uint8_t flags) override;
 
     void blockStart() noexcept {}
+    void settle() noexcept {}
     float processSample (float x) noexcept;
     void redesign() noexcept;
 

@@ -1,11 +1,22 @@
 #include "FFTConvolver.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace
 {
+// FFTW's planner (and plan destruction) may run on one thread at a time in the whole process;
+// execution of a finished plan may run anywhere. The audio thread never takes this lock.
+std::mutex& plannerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 // acc += a * b over interleaved complex arrays of n bins.
 void multiplyAdd (float* acc, const float* a, const float* b, int n) noexcept
 {
@@ -19,15 +30,77 @@ void multiplyAdd (float* acc, const float* a, const float* b, int n) noexcept
 }
 }
 
+// The two plans of one transform size and the aligned arrays they were made for.
+struct FFTConvolver::Transforms
+{
+    float* time = nullptr;               // 2P samples: forward input
+    float* result = nullptr;             // 2P samples: inverse output
+    fftwf_complex* spectrum = nullptr;   // P + 1 bins: forward output, inverse input
+    fftwf_plan forward = nullptr, inverse = nullptr;
+
+    explicit Transforms (int P)
+    {
+        const int n = 2 * P;
+        const std::lock_guard<std::mutex> lock (plannerMutex());
+        time = fftwf_alloc_real (static_cast<std::size_t> (n));
+        result = fftwf_alloc_real (static_cast<std::size_t> (n));
+        spectrum = fftwf_alloc_complex (static_cast<std::size_t> (P + 1));
+        if (time != nullptr && result != nullptr && spectrum != nullptr)
+        {
+            // Estimated plans: made in microseconds, and out of place so that executing them
+            // needs no scratch memory of FFTW's own.
+            forward = fftwf_plan_dft_r2c_1d (n, time, spectrum, FFTW_ESTIMATE);
+            inverse = fftwf_plan_dft_c2r_1d (n, spectrum, result, FFTW_ESTIMATE);
+        }
+        if (forward == nullptr || inverse == nullptr)
+        {
+            release();
+            throw std::bad_alloc();
+        }
+        std::fill (time, time + n, 0.0f);
+        std::fill (result, result + n, 0.0f);
+    }
+
+    ~Transforms()
+    {
+        const std::lock_guard<std::mutex> lock (plannerMutex());
+        release();
+    }
+
+    void release() noexcept
+    {
+        if (forward != nullptr) fftwf_destroy_plan (forward);
+        if (inverse != nullptr) fftwf_destroy_plan (inverse);
+        fftwf_free (time);
+        fftwf_free (result);
+        fftwf_free (spectrum);
+        forward = inverse = nullptr;
+        time = result = nullptr;
+        spectrum = nullptr;
+    }
+};
+
+FFTConvolver::FFTConvolver() = default;
+FFTConvolver::~FFTConvolver() = default;
+FFTConvolver::FFTConvolver (FFTConvolver&&) noexcept = default;
+FFTConvolver& FFTConvolver::operator= (FFTConvolver&&) noexcept = default;
+
 void FFTConvolver::reset()
 {
-    fft.reset();
+    transforms.reset();
     partitionSize = numBins = numSegments = current = inputFill = 0;
-    for (auto* v : { &responseSpectra, &inputSpectra, &history, &work, &inputBlock, &overlap })
+    for (auto* v : { &responseSpectra, &inputSpectra, &history, &inputBlock, &overlap })
     {
         v->clear();
         v->shrink_to_fit();
     }
+}
+
+void FFTConvolver::clear() noexcept
+{
+    for (auto* v : { &inputSpectra, &history, &inputBlock, &overlap })
+        std::fill (v->begin(), v->end(), 0.0f);
+    current = inputFill = 0;
 }
 
 bool FFTConvolver::init (int blockSize, const float* response, int responseLength)
@@ -45,20 +118,18 @@ bool FFTConvolver::init (int blockSize, const float* response, int responseLengt
         return true;
 
     const int wanted = std::clamp (blockSize, kMinPartitionSize, kMaxPartitionSize);
-    int order = 0;
-    while ((1 << order) < wanted)
-        ++order;
-    const int P = 1 << order;
+    int P = 1;
+    while (P < wanted)
+        P <<= 1;
     const int segments = (responseLength + P - 1) / P;
     const auto spectrumFloats = static_cast<std::size_t> (2 * (P + 1));
 
     try
     {
-        fft = std::make_unique<juce::dsp::FFT> (order + 1);
+        transforms = std::make_unique<Transforms> (P);
         responseSpectra.assign (spectrumFloats * static_cast<std::size_t> (segments), 0.0f);
         inputSpectra.assign (spectrumFloats * static_cast<std::size_t> (segments), 0.0f);
         history.assign (spectrumFloats, 0.0f);
-        work.assign (static_cast<std::size_t> (4 * P), 0.0f);
         inputBlock.assign (static_cast<std::size_t> (P), 0.0f);
         overlap.assign (static_cast<std::size_t> (P), 0.0f);
     }
@@ -72,26 +143,32 @@ bool FFTConvolver::init (int blockSize, const float* response, int responseLengt
     numBins = P + 1;
     numSegments = segments;
 
+    // The inverse transform is unscaled: the response carries its 1 / 2P.
+    const float scale = 1.0f / static_cast<float> (2 * P);
+    auto& t = *transforms;
     for (int s = 0; s < segments; ++s)
     {
-        std::fill (work.begin(), work.end(), 0.0f);
+        std::fill (t.time, t.time + 2 * P, 0.0f);
         const int start = s * P;
         const int count = std::min (P, responseLength - start);
-        std::copy (response + start, response + start + count, work.begin());
-        fft->performRealOnlyForwardTransform (work.data(), true);
-        std::copy (work.begin(), work.begin() + static_cast<std::ptrdiff_t> (spectrumFloats),
-                   responseSpectra.begin() + static_cast<std::ptrdiff_t> (spectrumFloats * static_cast<std::size_t> (s)));
+        std::copy (response + start, response + start + count, t.time);
+        fftwf_execute (t.forward);
+        const auto* bins = reinterpret_cast<const float*> (t.spectrum);
+        float* dest = responseSpectra.data() + spectrumFloats * static_cast<std::size_t> (s);
+        for (std::size_t i = 0; i < spectrumFloats; ++i)
+            dest[i] = bins[i] * scale;
     }
-    std::fill (work.begin(), work.end(), 0.0f);
+    std::fill (t.time, t.time + 2 * P, 0.0f);
     return true;
 }
 
 void FFTConvolver::transformInputBlock() noexcept
 {
-    std::fill (work.begin(), work.end(), 0.0f);
-    std::copy (inputBlock.begin(), inputBlock.end(), work.begin());
-    fft->performRealOnlyForwardTransform (work.data(), true);
-    std::memcpy (inputSpectra.data() + 2 * numBins * current, work.data(), sizeof (float) * static_cast<std::size_t> (2 * numBins));
+    auto& t = *transforms;
+    // The upper half of the forward input stays zero: out-of-place real plans keep their input.
+    std::copy (inputBlock.begin(), inputBlock.end(), t.time);
+    fftwf_execute (t.forward);
+    std::memcpy (inputSpectra.data() + 2 * numBins * current, t.spectrum, sizeof (float) * static_cast<std::size_t> (2 * numBins));
 }
 
 void FFTConvolver::process (const float* in, float* out, int numSamples) noexcept
@@ -104,8 +181,10 @@ void FFTConvolver::process (const float* in, float* out, int numSamples) noexcep
         return;
     }
 
+    auto& t = *transforms;
     const int P = partitionSize;
     const int stride = 2 * numBins;
+    auto* spectrum = reinterpret_cast<float*> (t.spectrum);
     int done = 0;
     while (done < numSamples)
     {
@@ -124,19 +203,18 @@ void FFTConvolver::process (const float* in, float* out, int numSamples) noexcep
             }
         }
 
-        std::copy (history.begin(), history.end(), work.begin());
-        std::fill (work.begin() + stride, work.end(), 0.0f);
-        multiplyAdd (work.data(), responseSpectra.data(), inputSpectra.data() + stride * current, numBins);
-        fft->performRealOnlyInverseTransform (work.data());
+        std::copy (history.begin(), history.end(), spectrum);
+        multiplyAdd (spectrum, responseSpectra.data(), inputSpectra.data() + stride * current, numBins);
+        fftwf_execute (t.inverse);
 
         for (int i = 0; i < count; ++i)
-            out[done + i] = work[static_cast<std::size_t> (inputFill + i)] + overlap[static_cast<std::size_t> (inputFill + i)];
+            out[done + i] = t.result[inputFill + i] + overlap[static_cast<std::size_t> (inputFill + i)];
 
         inputFill += count;
         done += count;
         if (inputFill == P)
         {
-            std::copy (work.begin() + P, work.begin() + 2 * P, overlap.begin());
+            std::copy (t.result + P, t.result + 2 * P, overlap.begin());
             std::fill (inputBlock.begin(), inputBlock.end(), 0.0f);
             inputFill = 0;
             current = current > 0 ? current - 1 : numSegments - 1;

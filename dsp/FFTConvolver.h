@@ -1,20 +1,22 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <memory>
 #include <vector>
 
 // Uniformly partitioned FFT convolution without added latency. The response is cut into
 // partitions of a power-of-two size; every call transforms the partly filled current input
 // block, so each output sample leaves in the call that brought its input sample.
-// init() and reset() allocate and free; process() never does.
+//
+// The transforms are FFTW's single-precision out-of-place real plans, made in init() on the
+// caller's thread: process() and clear() neither allocate, free nor lock. init(), reset() and
+// the destructor allocate or free and take the process-wide planner lock.
 class FFTConvolver
 {
 public:
-    FFTConvolver() = default;
-    FFTConvolver (FFTConvolver&&) noexcept = default;
-    FFTConvolver& operator= (FFTConvolver&&) noexcept = default;
+    FFTConvolver();
+    ~FFTConvolver();
+    FFTConvolver (FFTConvolver&&) noexcept;
+    FFTConvolver& operator= (FFTConvolver&&) noexcept;
 
     // Prepares the partitions for calls of about blockSize samples. An empty response (or one of
     // silence) gives a convolver that writes silence. False when blockSize is not positive or
@@ -23,28 +25,28 @@ public:
     // out = the input convolved with the response, continuing from the previous call. Any
     // length; in and out may be the same buffer.
     void process (const float* in, float* out, int numSamples) noexcept;
+    // Forgets the input heard so far (the response stays): the next call starts from silence.
+    void clear() noexcept;
     // Empties the convolver: it writes silence until the next init().
     void reset();
 
-
-    // Largest partition: keeps the transform's scratch space on the stack.
     static constexpr int kMaxPartitionSize = 8192;
     static constexpr int kMinPartitionSize = 32;
 
 private:
+    struct Transforms;
     void transformInputBlock() noexcept;
 
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<Transforms> transforms;
     int partitionSize = 0;   // P: samples per partition
     int numBins = 0;         // P + 1 complex bins of the 2P-point transform
     int numSegments = 0;
     int current = 0;         // ring slot of the block being filled
     int inputFill = 0;
 
-    std::vector<float> responseSpectra;   // numSegments x numBins complex, interleaved re/im
+    std::vector<float> responseSpectra;   // numSegments x numBins complex, interleaved re/im, scaled by 1/2P
     std::vector<float> inputSpectra;      // ring of the last numSegments input blocks
     std::vector<float> history;           // sum over older blocks, formed once per block
-    std::vector<float> work;              // 4P floats for the transform
     std::vector<float> inputBlock;        // P samples
     std::vector<float> overlap;           // P samples: tail of the previous block
 };

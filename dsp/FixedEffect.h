@@ -8,8 +8,9 @@
 // A one-channel module whose knobs are stored floats and whose stereo output follows the shared
 // rule: the processed side (right in channel mode 1, else left) takes the result, the fade step
 // follows, then the other side takes the processed side times the fade gain. Derived supplies
-// kNames, blockStart() (once per block, after the fade request is taken), processSample(x)
-// and redesign() (when a finished fade-out adopted a new rate).
+// kNames, blockStart() (once per block, after the fade request is taken), processSample(x),
+// redesign() (when a finished fade-out adopted a new rate) and settle() (its glides onto their
+// targets, after blockStart, for clearState).
 template <class Derived, int NumParameters>
 class FixedEffect : public ModuleBase
 {
@@ -36,6 +37,22 @@ public:
         if (static_cast<unsigned> (index) >= static_cast<unsigned> (NumParameters))
             return 0.0f;
         return knobValues[index].load (std::memory_order_relaxed);
+    }
+
+    // Rebuilt in place, keeping what the interface stored, prepared again with the stored knobs,
+    // then settled (Derived::settle lands its glides on their targets).
+    void clearState() noexcept override
+    {
+        Derived& fresh = rebuildKeepingSettings (derived(), knobValues);
+        FixedEffect& base = fresh;
+        const Stored s = base.stored();
+        float knobs[NumParameters];
+        for (int i = 0; i < NumParameters; ++i)
+            knobs[i] = base.knob (i);
+        fresh.prepare (s.rate, knobs, s.mode, s.word, s.flags);
+        base.settleFade();
+        fresh.blockStart();
+        fresh.settle();
     }
 
     int getNumParameters() const override { return NumParameters; }

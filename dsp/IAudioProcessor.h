@@ -31,6 +31,11 @@ public:
     virtual void selectChannel (int) {}
     virtual float getDefaultParameter (int index) const;
     virtual void resetToDefaults();
+    // Brings the module to its one defined state for the stored rate, switch and knobs: every
+    // history and delay line silent, every glide on its target, no fade running. In place,
+    // without allocating, freeing or locking (called with processing stopped, possibly on the
+    // audio thread). Modules without audio state keep the default.
+    virtual void clearState() noexcept {}
 
     // Which exception of the shared default rule applies to this class. The rule is decided by
     // the module's dynamic type; overriding this tag is how a class declares its type to it.

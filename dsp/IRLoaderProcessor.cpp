@@ -11,6 +11,8 @@
 #include <cmath>
 #include <new>
 
+#include <sys/stat.h>
+
 namespace
 {
 // A response converted to the running rate stays under this length (a long response at a low
@@ -168,6 +170,16 @@ struct LevelRamp
 };
 }
 
+struct IRLoaderProcessor::Prepared
+{
+    std::unique_ptr<juce::AudioBuffer<float>> loaded, converted;
+    ConvolverPair convolvers;
+    float runningRate = 0.0f;
+    int blockSize = 0, irSampleRate = 0, bitWidth = 0;
+};
+
+void IRLoaderProcessor::PreparedDeleter::operator() (Prepared* p) const { delete p; }
+
 struct IRLoaderProcessor::Impl
 {
     std::atomic<float> levelGain { 1.0f };
@@ -193,44 +205,6 @@ struct IRLoaderProcessor::Impl
     {
         designLowPass (lowPass, filterRate, currentLowPassHz);
         designHighPass (highPass, filterRate, currentHighPassHz);
-    }
-
-    // Converts a validated response to the running rate and swaps it in with fresh convolvers.
-    // Nothing changes when it cannot be used.
-    bool install (std::unique_ptr<juce::AudioBuffer<float>> loaded, double rate, int bitWidth)
-    {
-        try
-        {
-            if (currentSampleRate > 1.0f)
-            {
-                const double expected = std::floor ((double) loaded->getNumSamples() * currentSampleRate / rate);
-                if (expected > (double) kMaxConvertedLength)
-                    return false;
-                auto converted = std::abs (rate - (double) currentSampleRate) < kSameRate
-                                     ? std::make_unique<juce::AudioBuffer<float>> (*loaded)
-                                     : resampleAudioBuffer (*loaded, (float) rate, currentSampleRate);
-                ConvolverPair pair;
-                if (! buildConvolvers (*converted, blockSize, pair))
-                    return false;
-                impulseResponse = std::move (converted);
-                convolvers = std::move (pair);
-            }
-            else
-            {
-                // No running rate yet: just check the response can be normalised later.
-                juce::AudioBuffer<float> probe (*loaded);
-                if (! normalise (probe))
-                    return false;
-            }
-        }
-        catch (const std::bad_alloc&)
-        {
-            return false;
-        }
-        irSampleRate = (int) rate;
-        irBitWidth = bitWidth;
-        loadedImpulseResponse = std::move (loaded);
-        return true;
     }
 
     void redesignFilters() noexcept
@@ -321,29 +295,61 @@ void IRLoaderProcessor::updateSampleRate (float sampleRate, int newBlockSize)
     d.redesignFilters();
 }
 
-bool IRLoaderProcessor::setImpulseResponse (const juce::AudioBuffer<float>& response, float sampleRate, int bitWidth)
+IRLoaderProcessor::PreparedResponse IRLoaderProcessor::prepareResponse (const juce::AudioBuffer<float>& response, float sampleRate,
+                                                                      int bitWidth) const
 {
     if (! isUsableImpulseResponseShape (response.getNumChannels(), response.getNumSamples()) || ! isUsableImpulseResponseRate (sampleRate))
-        return false;
+        return nullptr;
+    const double rate = sampleRate;
     try
     {
-        return impl->install (std::make_unique<juce::AudioBuffer<float>> (response), sampleRate, bitWidth);
+        PreparedResponse p (new Prepared());
+        p->loaded = std::make_unique<juce::AudioBuffer<float>> (response);
+        p->runningRate = impl->currentSampleRate;
+        p->blockSize = impl->blockSize;
+        p->irSampleRate = (int) rate;
+        p->bitWidth = bitWidth;
+        if (p->runningRate > 1.0f)
+        {
+            const double expected = std::floor ((double) response.getNumSamples() * p->runningRate / rate);
+            if (expected > (double) kMaxConvertedLength)
+                return nullptr;
+            p->converted = std::abs (rate - (double) p->runningRate) < kSameRate
+                               ? std::make_unique<juce::AudioBuffer<float>> (response)
+                               : resampleAudioBuffer (response, (float) rate, p->runningRate);
+            if (! buildConvolvers (*p->converted, p->blockSize, p->convolvers))
+                return nullptr;
+        }
+        else
+        {
+            // No running rate yet: just check the response can be normalised later.
+            juce::AudioBuffer<float> probe (response);
+            if (! normalise (probe))
+                return nullptr;
+        }
+        return p;
     }
     catch (const std::bad_alloc&)
     {
-        return false;
+        return nullptr;
     }
 }
 
-bool IRLoaderProcessor::loadImpulseResponseFile (const juce::File& file)
+IRLoaderProcessor::PreparedResponse IRLoaderProcessor::prepareFile (const juce::File& file) const
 {
+    // Only a regular file: opening a FIFO waits for a writer, a device may never end.
+    struct stat info {};
+    if (! juce::File::isAbsolutePath (file.getFullPathName()) || stat (file.getFullPathName().toRawUTF8(), &info) != 0
+        || ! S_ISREG (info.st_mode))
+        return nullptr;
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     // A frame of less than a byte makes the framework's readers divide by zero.
     if (reader == nullptr || ! isUsableImpulseResponseShape (reader->numChannels, reader->lengthInSamples) || ! isUsableImpulseResponseRate (reader->sampleRate)
         || reader->bitsPerSample < 8 || reader->bitsPerSample > 64)
-        return false;
+        return nullptr;
 
     const int length = (int) reader->lengthInSamples;
     std::unique_ptr<juce::AudioBuffer<float>> loaded;
@@ -353,19 +359,73 @@ bool IRLoaderProcessor::loadImpulseResponseFile (const juce::File& file)
     }
     catch (const std::bad_alloc&)
     {
-        return false;
+        return nullptr;
     }
     loaded->clear();
     if (! reader->read (loaded.get(), 0, length, 0, true, true))
-        return false;
+        return nullptr;
+    return prepareResponse (*loaded, (float) reader->sampleRate, (int) reader->bitsPerSample);
+}
 
-    const int bits = (int) reader->bitsPerSample;
-    if (! impl->install (std::move (loaded), reader->sampleRate, bits))
+bool IRLoaderProcessor::install (PreparedResponse& p)
+{
+    if (p == nullptr)
         return false;
-
-    if (impl->listener != nullptr)
-        impl->listener->irDataLoaded (*impl->loadedImpulseResponse, file.getFileName(), (float) impl->irSampleRate, impl->irBitWidth);
+    auto& d = *impl;
+    // Prepared for another rate or block size than the one running now (a preparation came in
+    // between): converted again here.
+    if (p->runningRate != d.currentSampleRate || p->blockSize != d.blockSize)
+    {
+        auto again = prepareResponse (*p->loaded, (float) p->irSampleRate, p->bitWidth);
+        if (again == nullptr)
+            return false;
+        p = std::move (again);
+    }
+    if (p->converted != nullptr)
+    {
+        std::swap (d.impulseResponse, p->converted);
+        std::swap (d.convolvers, p->convolvers);
+    }
+    d.irSampleRate = p->irSampleRate;
+    d.irBitWidth = p->bitWidth;
+    std::swap (d.loadedImpulseResponse, p->loaded);
     return true;
+}
+
+void IRLoaderProcessor::notifyLoaded (const juce::String& fileName)
+{
+    if (impl->listener != nullptr && impl->loadedImpulseResponse != nullptr)
+        impl->listener->irDataLoaded (*impl->loadedImpulseResponse, fileName, (float) impl->irSampleRate, impl->irBitWidth);
+}
+
+bool IRLoaderProcessor::setImpulseResponse (const juce::AudioBuffer<float>& response, float sampleRate, int bitWidth)
+{
+    auto prepared = prepareResponse (response, sampleRate, bitWidth);
+    return install (prepared);
+}
+
+bool IRLoaderProcessor::loadImpulseResponseFile (const juce::File& file)
+{
+    auto prepared = prepareFile (file);
+    if (! install (prepared))
+        return false;
+    notifyLoaded (file.getFileName());
+    return true;
+}
+
+void IRLoaderProcessor::clearState() noexcept
+{
+    auto& d = *impl;
+    d.convolvers.left.clear();
+    d.convolvers.right.clear();
+    for (auto* s : { d.lowPassState, d.highPassState })
+        std::fill (s, s + kMaxFilterChannels, BiquadState {});
+    d.currentLowPassHz = d.lowPassTargetHz.load (std::memory_order_relaxed);
+    d.currentHighPassHz = d.highPassTargetHz.load (std::memory_order_relaxed);
+    d.redesignFilters();
+    const float t = d.rampTarget.load (std::memory_order_relaxed);
+    d.ramp.current = d.ramp.target = t;
+    d.ramp.countdown = 0;
 }
 
 void IRLoaderProcessor::convolve (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept

@@ -33,6 +33,26 @@ public:
     // False (and the previous response keeps playing) when the file cannot be read or used.
     bool loadImpulseResponseFile (const juce::File& file);
 
+    // The same in two steps, so that the reading, conversion and partitioning run while the old
+    // response keeps playing and only the swap needs processing stopped.
+    struct Prepared;
+    struct PreparedDeleter { void operator() (Prepared*) const; };
+    using PreparedResponse = std::unique_ptr<Prepared, PreparedDeleter>;
+    // Null when the response cannot be used. Only regular files are read (a FIFO or a device
+    // would block the reader or never end).
+    PreparedResponse prepareResponse (const juce::AudioBuffer<float>& response, float sampleRate, int bitWidth) const;
+    PreparedResponse prepareFile (const juce::File& file) const;
+    // Swaps a prepared response in (processing stopped; no allocation when it was prepared for
+    // the running rate and block size): prepared then holds what it replaced, for deleting
+    // outside. Returns false, changing nothing, for a null one.
+    bool install (PreparedResponse& prepared);
+    // Tells the listener about the response last installed from a file.
+    void notifyLoaded (const juce::String& fileName);
+
+    // Clears the convolution and filter histories in place, lands the cut-off glides and the
+    // level ramp on their targets (processing stopped; no allocation).
+    void clearState() noexcept;
+
     void convolve (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
     void processFilters (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 

@@ -112,3 +112,30 @@ bool ModuleBase::fadeStep() noexcept
     }
     return adopted;
 }
+
+ModuleBase::Stored ModuleBase::stored() const noexcept
+{
+    return { pendingSampleRate.load (std::memory_order_relaxed), channelMode.load (std::memory_order_relaxed),
+             flagByte.load (std::memory_order_relaxed), stateWord.load (std::memory_order_relaxed) };
+}
+
+void ModuleBase::restore (const Stored& s) noexcept
+{
+    sampleRate.store (s.rate, std::memory_order_relaxed);
+    pendingSampleRate.store (s.rate, std::memory_order_relaxed);
+    channelMode.store (s.mode, std::memory_order_relaxed);
+    flagByte.store (s.flags, std::memory_order_relaxed);
+    stateWord.store (s.word, std::memory_order_relaxed);
+}
+
+bool ModuleBase::settleFade() noexcept
+{
+    fadeRequest.store (noRequest, std::memory_order_relaxed);
+    const float pending = pendingSampleRate.load (std::memory_order_relaxed);
+    const bool adopted = pending != sampleRate.load (std::memory_order_relaxed);
+    sampleRate.store (pending, std::memory_order_relaxed);
+    bypassedNow = moduleStateWord::isBypassed (stateWord.load (std::memory_order_relaxed));
+    fadeGain = bypassedNow ? 0.0f : 1.0f;
+    fadingIn = fadingOut = false;
+    return adopted;
+}

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <new>
+#include <type_traits>
 
 // Shared state and fade machinery of every fading module: sample rate, channel mode, flag byte,
 // the bypass state word, and the 256-sample fade run on bypass and on a sample-rate change.
@@ -76,6 +78,25 @@ protected:
         }
     }
 
+    // What the interface stored (a pending rate taken as the rate), kept across an in-place
+    // rebuild of the module by clearState.
+    struct Stored
+    {
+        float rate;
+        std::uint8_t mode, flags;
+        int word;
+    };
+    Stored stored() const noexcept;
+    void restore (const Stored&) noexcept;
+    // The fade at rest for the stored switch: none pending or running, the stored rate adopted.
+    // True when that changed the rate (the caller redesigns).
+    bool settleFade() noexcept;
+
+    // For clearState: rebuilds the module in place (rebuildInPlace below), keeping what the
+    // interface stored and the values of its knob array (a member of the module).
+    template <class Module, int N>
+    static Module& rebuildKeepingSettings (Module& m, std::atomic<float> (&knobs)[N]) noexcept;
+
     float rate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
     std::uint8_t mode() const noexcept { return channelMode.load (std::memory_order_relaxed); }
 
@@ -95,6 +116,19 @@ private:
     enum : int { noRequest = 0, requestFadeIn = 1, requestFadeOut = 2 };
     std::atomic<int> fadeRequest { noRequest };
 };
+
+// Rebuilds a module whose state is all fixed-size members (no heap) where it stands, from its
+// default constructor: every history and glide starts over without allocating. The object
+// keeps its address and type (it has no const or reference members), so every pointer to it
+// stays valid.
+template <class Module>
+Module& rebuildInPlace (Module& m) noexcept
+{
+    static_assert (std::is_nothrow_default_constructible_v<Module>, "rebuilt in place: must not throw");
+    Module* p = &m;
+    p->~Module();
+    return *::new (static_cast<void*> (p)) Module();
+}
 
 // Knob values come from presets and host state: a law only ever sees a finite value in 0..1.
 inline float sanitizeKnob (float v) noexcept
@@ -116,4 +150,18 @@ inline double potPosition (double p) noexcept
     constexpr double lo = 1.0e-4, hi = 1.0 - 1.0e-4;
     if (! (p >= lo)) return lo;
     return p > hi ? hi : p;
+}
+
+template <class Module, int N>
+Module& ModuleBase::rebuildKeepingSettings (Module& m, std::atomic<float> (&knobs)[N]) noexcept
+{
+    const Stored kept = static_cast<ModuleBase&> (m).stored();
+    float values[N];
+    for (int i = 0; i < N; ++i)
+        values[i] = knobs[i].load (std::memory_order_relaxed);
+    Module& fresh = rebuildInPlace (m);
+    static_cast<ModuleBase&> (fresh).restore (kept);
+    for (int i = 0; i < N; ++i)
+        knobs[i].store (values[i], std::memory_order_relaxed); // the rebuilt module's own array
+    return fresh;
 }

@@ -109,3 +109,9 @@ void MonoAudioProcessorDuplicator::processStereo (const float* inL, const float*
     runSides (inL, inR, outL, outR, n, [n] (IAudioProcessor& m, const float* in, float* out)
               { m.processMono (in, out, n); });
 }
+
+void ModuleHolderBase::clearState() noexcept
+{
+    for (auto& p : instances)
+        if (p) p->clearState();
+}

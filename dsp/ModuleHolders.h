@@ -27,6 +27,7 @@ public:
     int getNumChannels() const override;
     void selectChannel (int index) override;
     float getDefaultParameter (int index) const override;
+    void clearState() noexcept override;
 
     IAudioProcessor* getInstance (int i) const noexcept { return instances[i & 1].get(); }
     bool isEmpty() const noexcept { return instances[0] == nullptr || instances[1] == nullptr; }

@@ -97,3 +97,9 @@ void SplitIndexMultiChannelProcessor::getParameterShortName (int index, char* ou
     int i = 0;
     route (index, i)->getParameterShortName (i, out);
 }
+
+void MultiChannelProcessor::clearState() noexcept
+{
+    for (auto& c : channels)
+        c->clearState();
+}

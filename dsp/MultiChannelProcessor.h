@@ -30,6 +30,7 @@ public:
     bool isMultiChannel() const override { return true; }
     int getNumChannels() const override { return static_cast<int> (channels.size()); }
     void selectChannel (int index) override;
+    void clearState() noexcept override; // every channel, not only the one sounding
 
     int getCurrentChannelIndex() const noexcept { return currentChannelIndex.load (std::memory_order_relaxed); }
     IAudioProcessor* getChannel (int i) const noexcept { return channels[static_cast<std::size_t> (i)].get(); }

@@ -195,6 +195,14 @@ struct ReziriZuzezed::Impl
     FilterDesign highPassDesign, lowPassDesign;
     float leftFeedback = 0.0f, rightFeedback = 0.0f;
 
+    void takeTargets() noexcept
+    {
+        const float m = sanitizeKnob (mix.load (std::memory_order_relaxed));
+        const float targets[numSettings] = { 0.2f, 0.2f, 0.55f, 0.7f, 0.0f, 0.7f, m * m, 1.0f };
+        for (int k = 0; k < numSettings; ++k)
+            settings[k].target = targets[k];
+    }
+
     void reset (float sampleRate) noexcept
     {
         if (! cellsClear)
@@ -369,17 +377,42 @@ ReziriZuzezed::Layout ReziriZuzezed::getLayout() const noexcept
     return l;
 }
 
+double ReziriZuzezed::tailSeconds (float mix) noexcept
+{
+    if (sanitizeKnob (mix) <= 0.0f)
+        return 0.0;
+    // Each pass through a tank half scales the sound by the decay (its allpasses and filters take
+    // only more): count the passes to -90 dB, each as long as the longer half, after the
+    // predelay and the input diffusion.
+    constexpr double size = 0.7, decay = 0.55, predelay = 0.3 * 0.2;
+    const double longerHalf = std::max (0.02 + 0.15 + 0.06 + 0.12, 0.03 + 0.14 + 0.089 + 0.11) * size;
+    const double diffusion = kInputAllpassTimes[0] + kInputAllpassTimes[1] + kInputAllpassTimes[2] + kInputAllpassTimes[3];
+    const double passes = std::ceil (std::log (std::pow (10.0, -90.0 / 20.0)) / std::log (decay));
+    return predelay + diffusion + passes * longerHalf;
+}
+
+void ReziriZuzezed::clearState() noexcept
+{
+    auto& s = *impl;
+    settleFade();
+    s.resetRequested.store (false, std::memory_order_relaxed);
+    s.takeTargets();
+    for (auto& st : s.settings)
+    {
+        st.current = st.target;
+        st.step = 0.0f;
+    }
+    s.reset (rate());
+    s.setGeometry (rate());
+}
+
 void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
 {
     auto& s = *impl;
     beginBlock();
     if (s.resetRequested.exchange (false, std::memory_order_acquire))
         s.reset (rate());
-
-    const float mix = sanitizeKnob (s.mix.load (std::memory_order_relaxed));
-    const float targets[numSettings] = { 0.2f, 0.2f, 0.55f, 0.7f, 0.0f, 0.7f, mix * mix, 1.0f };
-    for (int k = 0; k < numSettings; ++k)
-        s.settings[k].target = targets[k];
+    s.takeTargets();
     if (n <= 0)
         return;
 

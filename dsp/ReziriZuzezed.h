@@ -18,6 +18,10 @@ public:
     int getNumParameters() const override { return 1; }
     void getParameterName (int index, char* out) const override;
     void getParameterShortName (int index, char* out) const override;
+    void clearState() noexcept override;
+
+    // Seconds until the reverb of a sound has decayed 90 dB below it (0 when the mix is silent).
+    static double tailSeconds (float mix) noexcept;
 
     // The line lengths and output tap distances in use, for tests: tank lines in the order
     // left 1, left 2, right 1, right 2; the taps in the order the outputs sum them.

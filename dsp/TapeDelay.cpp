@@ -242,6 +242,16 @@ struct TapeDelay::Impl
         }
     }
 
+    // Knobs from presets or hosts may hold anything: the laws see 0..1.
+    void takeTargets() noexcept
+    {
+        time.target = sanitizeKnob (knobs[0].load (std::memory_order_relaxed));
+        const float fb = sanitizeKnob (knobs[1].load (std::memory_order_relaxed));
+        const float mx = sanitizeKnob (knobs[2].load (std::memory_order_relaxed));
+        feedback.target = fb * fb;
+        mix.target = mx * mx;
+    }
+
     void adopt (std::unique_ptr<RingSet> set) noexcept
     {
         resetLines (*set);
@@ -346,18 +356,44 @@ void TapeDelay::getParameterName (int i, char* out) const
 
 void TapeDelay::getParameterShortName (int i, char* out) const { getParameterName (i, out); }
 
+double TapeDelay::tailSeconds (float time, float feedback, float mix) noexcept
+{
+    const double m = sanitizeKnob (mix);
+    if (m <= 0.0)
+        return 0.0;
+    // The same laws as the processing: echo spacing from Time (plus the modulation's sway),
+    // each echo Feedback squared (at most 0.9) times the one before.
+    const double spacing = (1.0 - 0.05) * sanitizeKnob (time) + 0.05 + 0.002;
+    const double g = std::min (0.9, static_cast<double> (sanitizeKnob (feedback)) * sanitizeKnob (feedback));
+    const double floor = std::pow (10.0, -90.0 / 20.0) / (m * m);
+    int echoes = 1;
+    if (g > 0.0 && floor < 1.0)
+        echoes += static_cast<int> (std::ceil (std::log (floor) / std::log (g)));
+    return spacing * echoes;
+}
+
+void TapeDelay::clearState() noexcept
+{
+    auto& s = *impl;
+    settleFade();
+    s.takeIncoming();
+    for (auto& ring : s.active->data)
+        std::fill (ring.get(), ring.get() + s.active->length, 0.0f);
+    s.resetLines (*s.active);
+    s.takeTargets();
+    for (auto* v : { &s.mix, &s.time, &s.feedback })
+    {
+        v->value = v->target;
+        v->step = 0.0f;
+    }
+}
+
 void TapeDelay::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
 {
     auto& s = *impl;
     beginBlock();
     s.takeIncoming();
-
-    // Knobs from presets or hosts may hold anything: the laws see 0..1.
-    s.time.target = sanitizeKnob (s.knobs[0].load (std::memory_order_relaxed));
-    const float fb = sanitizeKnob (s.knobs[1].load (std::memory_order_relaxed));
-    const float mx = sanitizeKnob (s.knobs[2].load (std::memory_order_relaxed));
-    s.feedback.target = fb * fb;
-    s.mix.target = mx * mx;
+    s.takeTargets();
     if (n <= 0)
         return;
 

@@ -18,6 +18,11 @@ public:
     int getNumParameters() const override { return 3; }
     void getParameterName (int index, char* out) const override;
     void getParameterShortName (int index, char* out) const override;
+    void clearState() noexcept override;
+
+    // Seconds until the echoes of a sound have fallen 90 dB below it, for these Time, Feedback
+    // and Mix knob values (0 when the mix is silent).
+    static double tailSeconds (float time, float feedback, float mix) noexcept;
 
     // Ring length of the lines in samples (both the same), for tests.
     int getRingLength() const noexcept;

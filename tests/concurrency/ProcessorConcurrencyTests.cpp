@@ -178,7 +178,7 @@ TEST (Concurrency, ProcessBlockRunsWhileOtherThreadsRestoreSwapAndSet)
         }
     });
 
-    // The host saving and restoring state; every amplifier, cabinet and pedal comes and goes.
+    // The host saving, restoring and resetting; every amplifier, cabinet and pedal comes and goes.
     std::thread state ([&] {
         juce::MemoryBlock saved;
         for (size_t n = 0; ! stop.load(); ++n)
@@ -188,6 +188,8 @@ TEST (Concurrency, ProcessBlockRunsWhileOtherThreadsRestoreSwapAndSet)
             processor.getStateInformation (saved);
             if (n % 4 == 3 && saved.getSize() > 0)
                 processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+            if (n % 3 == 1)
+                processor.reset(); // a host's stop or locate
         }
     });
 

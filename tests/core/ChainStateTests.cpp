@@ -234,6 +234,55 @@ TEST (ChainState, ReadingFollowsThePreSetsAndTheListRules)
     EXPECT_EQ (s->delayKnobs[0], 0.0f);
 }
 
+TEST (ChainState, StoredValuesAreHeldToTheirControlsRanges)
+{
+    struct Case { const char* element; const char* stored; float (*read) (const ChainState&); float expected; };
+    const auto knobs = [] (const char* list, int index, const char* value)
+    {
+        return juce::String ("<") + list + "><Knob Index=\"" + juce::String (index) + "\" Value=\"" + value + "\"/></" + list + ">";
+    };
+    const Case cases[] = {
+        { "<OutputGain Value=\"4294967296\"/>", "", [] (const ChainState& s) { return s.outputGainDb.get(); }, 15.0f },
+        { "<OutputGain Value=\"-300\"/>", "", [] (const ChainState& s) { return s.outputGainDb.get(); }, -100.0f },
+        { "<InputGain Value=\"40\"/>", "", [] (const ChainState& s) { return s.inputGainDb.get(); }, 15.0f },
+        { "<InputGain Value=\"-40\"/>", "", [] (const ChainState& s) { return s.inputGainDb.get(); }, -15.0f },
+        { "<InputGain Value=\"-7.5\"/>", "", [] (const ChainState& s) { return s.inputGainDb.get(); }, -7.5f },
+        { "<NoiseGateReduction Value=\"9\"/>", "", [] (const ChainState& s) { return s.noiseGateReduction.get(); }, 1.0f },
+        { "<ReverbMix Value=\"-2\"/>", "", [] (const ChainState& s) { return s.reverbMix.get(); }, 0.0f },
+        { "CabKnobValues", "0:30", [] (const ChainState& s) { return s.cabKnobs[0]; }, 12.0f },
+        { "CabKnobValues", "0:-30", [] (const ChainState& s) { return s.cabKnobs[0]; }, -12.0f },
+        { "CabKnobValues", "1:10", [] (const ChainState& s) { return s.cabKnobs[1]; }, 1000.0f },
+        { "CabKnobValues", "2:1e32", [] (const ChainState& s) { return s.cabKnobs[2]; }, 1000.0f },
+        { "CabKnobValues", "2:0", [] (const ChainState& s) { return s.cabKnobs[2]; }, 20.0f },
+        { "IRLoaderKnobValues", "0:50000", [] (const ChainState& s) { return s.irLoaderKnobs[0]; }, 20000.0f },
+        { "IRLoaderKnobValues", "1:5000", [] (const ChainState& s) { return s.irLoaderKnobs[1]; }, 1000.0f },
+        { "IRLoaderKnobValues", "2:30", [] (const ChainState& s) { return s.irLoaderKnobs[2]; }, 5.0f },
+        { "IRLoaderKnobValues", "2:-90", [] (const ChainState& s) { return s.irLoaderKnobs[2]; }, -20.0f },
+        { "AmpKnobValues", "7:3", [] (const ChainState& s) { return s.ampKnobs[7]; }, 1.0f },
+        { "PedalKnobValues", "1:-1", [] (const ChainState& s) { return s.pedalKnobs[1]; }, 0.0f },
+        { "DelayKnobValues", "2:2", [] (const ChainState& s) { return s.delayKnobs[2]; }, 1.0f },
+        { "DelayKnobValues", "0:0.25", [] (const ChainState& s) { return s.delayKnobs[0]; }, 0.25f },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String body = c.element;
+        if (*c.stored != 0)
+        {
+            const juce::String stored (c.stored);
+            body = knobs (c.element, stored.upToFirstOccurrenceOf (":", false, false).getIntValue(),
+                          stored.fromFirstOccurrenceOf (":", false, false).toRawUTF8());
+        }
+        // The same rules for a host's state block and for a preset row.
+        for (const char* root : { "PluginState", "Preset" })
+        {
+            const auto block = blockFromXml (juce::String ("<") + root + ">" + body + "<CabEffectID Value=\"-1\"/></" + root + ">");
+            const auto xml = chainText::readStateBlock (block.getData(), static_cast<int> (block.getSize()));
+            ASSERT_NE (xml, nullptr) << body;
+            EXPECT_EQ (c.read (*ChainState::fromXml (*xml)), c.expected) << root << " " << body;
+        }
+    }
+}
+
 TEST (ChainState, UnknownModelIdentifiersFallBackInTheRecord)
 {
     struct Case { const char* amp; const char* pedal; int ampId; int pedalId; };

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using coretest::blockFromXml;
 using coretest::textOfBlock;
@@ -345,7 +350,13 @@ TEST (Processor, StateChunkRoundTripsAndRebuildsTheChain)
     const auto outB = play (b, in, 128);
     EXPECT_TRUE (testsig::allFinite (outA));
     EXPECT_GT (testsig::rms (outA), 1.0e-4);
-    EXPECT_LT (maxDifference (outA, outB), 1.0e-3f);
+    // The instance that glided to the chunk's values still differs from the one prepared on
+    // them by the glides' rounding (the delay time's lands a hair off, which shifts the echoes
+    // by a fraction of a sample); after a host reset both stand on the same state exactly.
+    EXPECT_LT (maxDifference (outA, outB), 2.0e-2f);
+    a.reset();
+    b.reset();
+    EXPECT_TRUE (sameSamples (play (a, in, 128), play (b, in, 128)));
 }
 
 TEST (Processor, LoadsRenewTheRebuiltModulesAndKeepTheOthers)
@@ -497,4 +508,27 @@ TEST (Processor, FirstPreparationStartsOnPresetOneUnlessAStateCameFirst)
     restored.prepareToPlay (48000.0, 128);
     EXPECT_EQ (restored.getState()->currentPresetIndex.get(), 0);
     EXPECT_EQ (restored.getState()->ampId.get(), 912);
+}
+
+TEST (Processor, ImpulseResponseFilesThatAreNotRegularFilesAreRefusedWithoutBlocking)
+{
+    ZorvekAmpPluginAudioProcessor p;
+    p.prepareToPlay (48000.0, 128);
+    const auto dir = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto fifo = dir.getChildFile ("cab.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    // Opening a FIFO for reading waits for a writer: the load must not get that far.
+    auto load = std::async (std::launch::async, [&] { return p.loadImpulseResponseFile (fifo.getFullPathName()); });
+    if (load.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+    {
+        const int writer = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY); // lets the reader go
+        close (writer);
+        FAIL() << "loading a FIFO blocked";
+    }
+    EXPECT_FALSE (load.get());
+    EXPECT_FALSE (p.loadImpulseResponseFile (dir.getFullPathName())); // a folder
+    EXPECT_FALSE (p.loadImpulseResponseFile ("/dev/zero"));            // a device without end
+    EXPECT_FALSE (p.isSuspended());
+    fifo.deleteFile();
 }

@@ -2,6 +2,8 @@
 #include "dsp/CabProcessor.h"
 #include "support/TestSignals.h"
 
+#include <QuarvoData.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -125,11 +127,18 @@ TEST (CabProcessor, ParameterRulesFollowTheSampleRate)
     EXPECT_EQ (cab.getSampleRate(), 0.0f);
     EXPECT_EQ (cab.getParameter (0), 40.0f);
 
-    // prepare copies initial values as they are, without setParameter's limits.
+    // prepare holds stored initial values to the controls' ranges (a high-pass at or below 0
+    // still switches it off).
     const float wild[3] = { 99.0f, -5.0f, 1.0e9f };
     cab.prepare (44100.0f, wild, 1, 0x10000007, 9);
+    const float limited[3] = { 12.0f, 1000.0f, 1000.0f };
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ (cab.getParameter (i), wild[i]);
+        EXPECT_EQ (cab.getParameter (i), limited[i]);
+    const float low[3] = { -30.0f, 1.0e32f, -3.0f };
+    cab.prepare (44100.0f, low, 1, 0x10000007, 9);
+    EXPECT_EQ (cab.getParameter (0), -12.0f);
+    EXPECT_EQ (cab.getParameter (1), 20000.0f);
+    EXPECT_EQ (cab.getParameter (2), -3.0f);
     EXPECT_EQ (cab.getStateByte(), 7);
     EXPECT_EQ (cab.getChannelMode(), 1);
     EXPECT_EQ (cab.getFlagByte(), 9);
@@ -289,4 +298,74 @@ TEST (CabProcessor, PresenceShelfBoostsAndCutsOnlyTheHighs)
         EXPECT_NEAR (level (db, 16000.0) - level (0.0f, 16000.0), db, 1.0) << db;
         EXPECT_NEAR (level (db, 200.0) - level (0.0f, 200.0), 0.0, 0.1) << db;
     }
+}
+
+// The cabinet's own convolution against the framework's convolution engine that it replaced
+// (same conversion, normalisation and filters): the two differ only by rounding.
+TEST (CabProcessor, ConvolutionMatchesTheFrameworkEngineWithinRounding)
+{
+    // Rates at which the framework engine plays deterministically (above the responses' own
+    // 48 kHz it now and then convolves with a wrong response: not a usable reference there).
+    for (double rate : { 44100.0, 48000.0 })
+        for (int id : { 801, 812, 819 })
+        {
+            constexpr int block = 128;
+            // High-pass off: its single-precision poles near 1 would magnify the rounding differences.
+            const float kPlain[3] = { 0.0f, 20000.0f, 0.0f };
+            juce::MemoryInputStream zipStream (QuarvoData::CabinetIRs_zip, static_cast<size_t> (QuarvoData::CabinetIRs_zipSize), false);
+            juce::ZipFile zip (zipStream);
+            std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (zip.getIndexOfFileName (CabProcessor::getCabinetIRName (id))));
+            ASSERT_NE (entry, nullptr);
+            juce::MemoryBlock wav;
+            entry->readIntoMemoryBlock (wav);
+            juce::WavAudioFormat format;
+            std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::MemoryInputStream (wav, false), true));
+            juce::AudioBuffer<float> response (1, static_cast<int> (reader->lengthInSamples));
+            reader->read (&response, 0, response.getNumSamples(), 0, true, false);
+
+            juce::dsp::Convolution reference;
+            reference.prepare ({ rate, static_cast<juce::uint32> (block), 2 });
+            reference.loadImpulseResponse (std::move (response), reader->sampleRate, juce::dsp::Convolution::Stereo::yes,
+                                           juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
+            juce::AudioBuffer<float> buffer (2, block);
+            // Its background thread builds the engine; then it cross-fades for 50 ms.
+            for (int tries = 0; tries < 5000 && reference.getCurrentIRSize() <= 1; ++tries)
+            {
+                buffer.clear();
+                juce::dsp::AudioBlock<float> b (buffer);
+                reference.process (juce::dsp::ProcessContextReplacing<float> (b));
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+            for (int i = 0; i < static_cast<int> (rate * 0.2) / block; ++i)
+            {
+                buffer.clear();
+                juce::dsp::AudioBlock<float> b (buffer);
+                reference.process (juce::dsp::ProcessContextReplacing<float> (b));
+            }
+
+            const auto input = testsig::noise (static_cast<int> (rate * 0.25), 0.5f, 5);
+            std::vector<float> convolved (input.size());
+            for (std::size_t pos = 0; pos < input.size(); pos += block)
+            {
+                const int len = static_cast<int> (std::min<std::size_t> (block, input.size() - pos));
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.copyFrom (ch, 0, input.data() + pos, len);
+                juce::dsp::AudioBlock<float> b (buffer.getArrayOfWritePointers(), 2, static_cast<size_t> (len));
+                reference.process (juce::dsp::ProcessContextReplacing<float> (b));
+                std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + len, convolved.begin() + static_cast<std::ptrdiff_t> (pos));
+            }
+            auto unloaded = makeCab (rate, block, kPlain); // make-up gain and filters only
+            const auto expected = run (*unloaded, convolved, block);
+            auto cab = makeCab (rate, block, kPlain);
+            cab->loadCabinet (id);
+            const auto actual = run (*cab, input, block);
+
+            double error = 0.0, level = 0.0;
+            for (std::size_t i = 0; i < input.size(); ++i)
+            {
+                error = std::max (error, static_cast<double> (std::abs (actual[i] - expected[i])));
+                level = std::max (level, static_cast<double> (std::abs (expected[i])));
+            }
+            EXPECT_LT (20.0 * std::log10 (error / level), -110.0) << "cabinet " << id << " at " << rate;
+        }
 }

@@ -3,21 +3,25 @@
 #include <atomic>
 #include <cstddef>
 
-// Counts heap allocations and frees made by the current thread while armed. The global
-// allocation functions of this test executable are replaced to feed it.
+// Counts heap allocations and frees made by the current thread while armed: malloc, calloc,
+// realloc, free, the aligned allocators and operator new and delete, whether called from our
+// code, the framework or a C library such as FFTW. This test executable replaces them all.
 namespace alloccount
 {
 struct Counts
 {
     std::size_t allocations = 0;
     std::size_t frees = 0;
+    std::size_t bytes = 0; // requested by the allocations
 };
 
-// Arms counting on this thread; the destructor disarms. Counts are read with get().
+// Arms counting on this thread; the destructor disarms. Counts are read with get(). With a
+// condition, only what happens while it holds counts (it must not allocate).
 class Scope
 {
 public:
     Scope();
+    Scope (bool (*condition) (const void*), const void* context);
     ~Scope();
     Counts get() const;
 };

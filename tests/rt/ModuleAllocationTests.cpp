@@ -7,17 +7,55 @@
 
 #include <gtest/gtest.h>
 
+#include <fftw3.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-TEST (AllocationCounter, CatchesAnAllocationAndAFree)
+TEST (AllocationCounter, CatchesEveryKindOfAllocationAndFree)
 {
     alloccount::Scope scope;
     auto* p = new std::vector<int> (100);
     delete p;
     EXPECT_EQ (scope.get().allocations, 2u);
     EXPECT_EQ (scope.get().frees, 2u);
+
+    // The C allocator, as C libraries call it (volatile: the calls must really happen).
+    void* volatile m = std::malloc (64);
+    void* volatile c = std::calloc (4, 16);
+    void* volatile r = std::realloc (m, 4096);
+    void* a = nullptr;
+    ASSERT_EQ (posix_memalign (&a, 64, 256), 0);
+    void* volatile b = aligned_alloc (64, 256);
+    std::free (r);
+    std::free (c);
+    std::free (a);
+    std::free (b);
+    EXPECT_EQ (scope.get().allocations, 2u + 5u);
+    EXPECT_EQ (scope.get().frees, 2u + 1u + 4u);
+}
+
+TEST (AllocationCounter, SeesHeapUseInsideFFTW)
+{
+    // An in-place, unaligned, estimated inverse real plan takes scratch memory on every
+    // execution (the kind of plan the framework's FFTW back end made for the cabinet): the
+    // counter must see that.
+    constexpr int n = 512;
+    float* data = fftwf_alloc_real (n + 2);
+    std::fill (data, data + n + 2, 0.0f);
+    fftwf_plan plan = fftwf_plan_dft_c2r_1d (n, reinterpret_cast<fftwf_complex*> (data), data, FFTW_ESTIMATE | FFTW_UNALIGNED);
+    alloccount::Counts c;
+    {
+        alloccount::Scope scope;
+        fftwf_execute (plan);
+        c = scope.get();
+    }
+    fftwf_destroy_plan (plan);
+    fftwf_free (data);
+    EXPECT_GT (c.allocations, 0u);
+    EXPECT_EQ (c.allocations, c.frees);
 }
 
 namespace

@@ -61,6 +61,13 @@ TEST (RealTime, ProcessBlockNeitherAllocatesNorFreesForAnyAmplifier)
             }
             EXPECT_EQ (total.allocations, 0u) << "amp " << id << " block " << blockSize;
             EXPECT_EQ (total.frees, 0u) << "amp " << id << " block " << blockSize;
+
+            // A host's reset clears every stage in place.
+            alloccount::Scope scope;
+            p.reset();
+            p.processBlock (buffer, none);
+            EXPECT_EQ (scope.get().allocations, 0u) << "reset, amp " << id << " block " << blockSize;
+            EXPECT_EQ (scope.get().frees, 0u) << "reset, amp " << id << " block " << blockSize;
         }
     }
     MIDIConfig::setDefaults();

@@ -40,6 +40,9 @@ public:
     double longestCallbackSeconds = 0.0;   // wall time, lock wait included
     double longestProcessCpuSeconds = 0.0; // this thread's CPU time inside processBlock
     int skippedBlocks = 0, longestSkippedRun = 0;
+    // From the block that carried a program change to the first block played with another
+    // preset (wall time, one entry per recall that changed the preset).
+    std::vector<double> programToSoundSeconds;
 
 private:
     // CPU time of the calling thread: unlike wall time it does not grow when the machine is busy.
@@ -56,12 +59,17 @@ private:
         juce::MidiBuffer midi;
         auto deadline = std::chrono::steady_clock::now();
         int run = 0;
+        bool waitingForPreset = false;
+        int presetAtProgramChange = 0;
+        std::chrono::steady_clock::time_point programSentAt;
+        programToSoundSeconds.reserve (256);
         for (std::size_t pos = 0; running; pos = (pos + static_cast<std::size_t> (block)) % (input.size() - static_cast<std::size_t> (block)))
         {
             buffer.copyFrom (0, 0, input.data() + pos, block);
             buffer.copyFrom (1, 0, input.data() + pos, block);
             midi.clear();
-            if (const int program = programToSend.exchange (-1); program >= 0)
+            const int program = programToSend.exchange (-1);
+            if (program >= 0)
                 midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
             const auto start = std::chrono::steady_clock::now();
             {
@@ -74,9 +82,21 @@ private:
                 else
                 {
                     run = 0;
+                    const int presetBefore = processor.getState()->currentPresetIndex;
+                    if (waitingForPreset && presetBefore != presetAtProgramChange)
+                    {
+                        programToSoundSeconds.push_back (std::chrono::duration<double> (start - programSentAt).count());
+                        waitingForPreset = false;
+                    }
                     const double cpu0 = threadCpuSeconds();
                     processor.processBlock (buffer, midi);
                     longestProcessCpuSeconds = std::max (longestProcessCpuSeconds, threadCpuSeconds() - cpu0);
+                    if (program >= 0)
+                    {
+                        waitingForPreset = true;
+                        presetAtProgramChange = presetBefore;
+                        programSentAt = start;
+                    }
                 }
             }
             longestCallbackSeconds = std::max (longestCallbackSeconds,
