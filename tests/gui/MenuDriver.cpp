@@ -6,7 +6,8 @@ namespace guitest
 {
 namespace
 {
-    constexpr juce::uint32 stepTimeoutMs = 5000;
+    // Generous: a loaded machine delays the menus' own timers, and a step only waits for what must come.
+    constexpr juce::uint32 stepTimeoutMs = 15000;
 
     bool isMenuWindow (juce::Component& c)
     {
