@@ -263,24 +263,19 @@ TEST_F (DropdownTest, PresetStripIsGoldWithBlackTextAndTileStripOutlinedOnlyWhen
         EXPECT_EQ (probe (shot, scale, { 24, 32 }), juce::Colour (0xff956d18));
         EXPECT_EQ (probe (shot, scale, { 243, 32 }), juce::Colour (0xff16181c));
         // The name is drawn in black inside the gold and in light grey on the tile.
-        auto darkest = [&] (juce::Rectangle<int> area)
+        auto brightnessRange = [&] (juce::Rectangle<int> area)
         {
-            float b = 1.0f;
+            juce::Range<float> range (1.0f, 0.0f);
             for (int y = area.getY(); y < area.getBottom(); ++y)
                 for (int x = area.getX(); x < area.getRight(); ++x)
-                    b = juce::jmin (b, probe (shot, scale, { x, y }).getBrightness());
-            return b;
+                {
+                    const float b = probe (shot, scale, { x, y }).getBrightness();
+                    range = { juce::jmin (range.getStart(), b), juce::jmax (range.getEnd(), b) };
+                }
+            return range;
         };
-        auto brightest = [&] (juce::Rectangle<int> area)
-        {
-            float b = 0.0f;
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                    b = juce::jmax (b, probe (shot, scale, { x, y }).getBrightness());
-            return b;
-        };
-        EXPECT_LT (darkest ({ 60, 26, 100, 12 }), 0.1f);
-        EXPECT_GT (brightest ({ 260, 26, 90, 12 }), 0.5f);
+        EXPECT_LT (brightnessRange ({ 60, 26, 100, 12 }).getStart(), 0.1f);
+        EXPECT_GT (brightnessRange ({ 260, 26, 90, 12 }).getEnd(), 0.5f);
 
         // Name and arrow are centred together: as much gold left of the text as right of the arrow.
         auto firstNonGold = [&] (int from, int step)

@@ -242,6 +242,18 @@ void MenuDriver::clickItem (int level, const juce::String& text)
     add ([] { return openMenuWindows().empty(); });
 }
 
+void MenuDriver::pressEscape()
+{
+    add ([this]
+    {
+        if (auto* top = levels.front().getComponent())
+            if (auto* peer = top->getPeer())
+                peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+        return true;
+    });
+    add ([] { return openMenuWindows().empty(); });
+}
+
 std::unique_ptr<MenuDriver> MenuDriver::choose (const juce::StringArray& path, const juce::String& snapshotName, float scale)
 {
     std::unique_ptr<MenuDriver> d (new MenuDriver());
@@ -277,14 +289,7 @@ std::unique_ptr<MenuDriver> MenuDriver::readAll (const juce::String& snapshotNam
         self->steps.insert (self->steps.end(), rest.begin(), rest.end());
         return true;
     });
-    d->add ([self]
-    {
-        if (auto* top = self->levels.front().getComponent())
-            if (auto* peer = top->getPeer())
-                peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-        return true;
-    });
-    d->add ([] { return openMenuWindows().empty(); });
+    d->pressEscape();
     d->startTimer (10);
     return d;
 }
@@ -293,15 +298,7 @@ std::unique_ptr<MenuDriver> MenuDriver::escape()
 {
     std::unique_ptr<MenuDriver> d (new MenuDriver());
     d->waitForTopLevel ({});
-    auto* self = d.get();
-    d->add ([self]
-    {
-        if (auto* top = self->levels.front().getComponent())
-            if (auto* peer = top->getPeer())
-                peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-        return true;
-    });
-    d->add ([] { return openMenuWindows().empty(); });
+    d->pressEscape();
     d->startTimer (10);
     return d;
 }

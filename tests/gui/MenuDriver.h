@@ -71,6 +71,7 @@ private:
     void waitForTopLevel (const juce::String& snapshotName);
     void hoverAndRead (const juce::String& submenuItem, const juce::String& snapshotName);
     void clickItem (int level, const juce::String& text);
+    void pressEscape();
 
     std::vector<Step> steps;
     size_t current = 0;
