@@ -7,6 +7,7 @@
 
 #include "core/EffectsManager.h"
 #include "core/PresetsManager.h"
+#include "core/ResLoader.h"
 #include "gui/widgets/DropdownButton.h"
 
 #include <gtest/gtest.h>
@@ -300,4 +301,57 @@ TEST_F (DropdownTest, PresetStripIsGoldWithBlackTextAndTileStripOutlinedOnlyWhen
         EXPECT_GT (probe (shot, scale, { 241, 32 }).getBrightness(), 0.3f);
         mouse.moveTo ({ 410, 70 });
     }
+}
+
+TEST (DropdownCatalogue, CategoriesWithoutAmplifiersAndEmptyListsShowNothing)
+{
+    // A catalogue with clean and bass amplifiers only, one of an unknown kind, and no pedals.
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("small-catalogue");
+    folder.createDirectory();
+    folder.getChildFile ("QuarvoAmp.xml").replaceWithText (R"(<Catalogue><Effects>
+        <Group Name="Amplifier">
+          <Amp ID="902" Name="beta" SubType="Clean"/>
+          <Amp ID="901" Name="Zeta" SubType="Clean"/>
+          <Amp ID="926" Name="Low" SubType="Bass"/>
+          <Amp ID="930" Name="Odd" SubType="Jazz"/>
+        </Group>
+        <Group Name="Cabinet"/>
+        <Group Name="Booster"/>
+      </Effects></Catalogue>)");
+    setenv (ResLoader::overrideVariable, folder.getFullPathName().toRawUTF8(), 1);
+    ResLoader::deleteInstance();
+    EffectsManager::deleteInstance();
+
+    {
+        DropdownWindow w (DropdownButton::ampList);
+        auto driver = MenuDriver::readAll();
+        w.open (*driver);
+        ASSERT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
+        EXPECT_EQ (driver->topLevel, (std::vector<MenuEntry> { submenu ("Clean"), submenu ("Bass") })) << describe (driver->topLevel);
+        EXPECT_EQ (driver->submenus["Clean"], items ({ "Zeta", "beta" }));   // by character code
+    }
+    {
+        // No cabinets: the empty submenu and the loader item are still there.
+        DropdownWindow w (DropdownButton::cabinetList);
+        DropdownRecorder recorder;
+        w.button->addListener (&recorder);
+        auto driver = MenuDriver::choose ({ "IR Loader" });
+        w.open (*driver);
+        ASSERT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
+        MenuEntry emptyCabinets { "Cabinets", MenuEntry::item, false, false };
+        EXPECT_EQ (driver->topLevel, (std::vector<MenuEntry> { emptyCabinets, item ("IR Loader") })) << describe (driver->topLevel);
+        EXPECT_EQ (recorder.chosen, (std::vector<std::pair<DropdownButton*, int>> { { w.button, DropdownButton::IR_LOADER_MENU_ITEM_ID } }));
+        w.button->removeListener (&recorder);
+    }
+    {
+        DropdownWindow w (DropdownButton::pedalList);
+        DropdownRecorder recorder;
+        w.button->addListener (&recorder);
+        w.mouse.click (*w.button);
+        EXPECT_TRUE (openMenuWindows().empty());
+        EXPECT_TRUE (recorder.chosen.empty());
+        w.button->removeListener (&recorder);
+    }
+    fixture::use();
+    EffectsManager::deleteInstance();
 }

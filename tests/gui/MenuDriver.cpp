@@ -71,10 +71,21 @@ std::vector<MenuEntry> readMenu (juce::Component& menuWindow)
     for (auto* child : menuWindow.getChildren())
     {
         auto* handler = child->getAccessibilityHandler();
-        if (handler == nullptr || handler->getRole() != juce::AccessibilityRole::menuItem)
-            continue;   // separators and scroll arrows
+        if (handler == nullptr)
+            continue;
         MenuEntry e;
         e.text = handler->getTitle();
+        // The framework hides a disabled item from accessibility (it still shows its text);
+        // separators and scroll arrows have no text.
+        if (handler->getRole() != juce::AccessibilityRole::menuItem)
+        {
+            if (e.text.isNotEmpty())
+            {
+                e.enabled = false;
+                entries.push_back (e);
+            }
+            continue;
+        }
         const auto state = handler->getCurrentState();
         e.ticked = state.isCheckable() && state.isChecked();
         if (state.isExpandable())
@@ -133,11 +144,29 @@ void MenuDriver::fail (const juce::String& why)
     juce::PopupMenu::dismissAllActiveMenus();
 }
 
+void MenuDriver::keepFocusInTheApplication()
+{
+    // A menu closes itself once the application has lost the keyboard focus. Without a window
+    // manager the X focus falls back to the root window whenever the menu window that a click
+    // or a highlight made active goes away, which a desktop never does to the application: a
+    // window of ours takes the focus back, as a window manager would give it.
+    const auto menus = openMenuWindows();
+    if (menus.empty())
+        return;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (juce::ComponentPeer::getPeer (i)->isFocused())
+            return;
+    if (auto* peer = menus.back()->getPeer())
+        peer->grabFocus();
+}
+
 void MenuDriver::timerCallback()
 {
     const auto now = juce::Time::getMillisecondCounter();
     if (stepStart == 0)
         stepStart = now;
+
+    keepFocusInTheApplication();
 
     // A step may queue further steps: it runs from a copy, so the list can grow under it.
     while (current < steps.size() && ! done)

@@ -23,8 +23,12 @@ struct MenuEntry
     juce::String text;
     Kind kind = item;
     bool ticked = false;
+    bool enabled = true;   // a disabled entry (an empty submenu) can be neither opened nor chosen
 
-    bool operator== (const MenuEntry& o) const { return text == o.text && kind == o.kind && ticked == o.ticked; }
+    bool operator== (const MenuEntry& o) const
+    {
+        return text == o.text && kind == o.kind && ticked == o.ticked && enabled == o.enabled;
+    }
 };
 
 // A mouse event through the peer of a top-level component (a menu window, a test window), with
@@ -65,6 +69,7 @@ private:
 
     void add (Step step) { steps.push_back (std::move (step)); }
     void timerCallback() override;
+    void keepFocusInTheApplication();
     void fail (const juce::String& why);
 
     // Steps shared by the scripts.
