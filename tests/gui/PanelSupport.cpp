@@ -19,6 +19,12 @@ void useRealArt (float scale)
     EffectsManager::deleteInstance();
 }
 
+void GeneratedArtTest::TearDown()
+{
+    fixture::use();
+    EffectsManager::deleteInstance();
+}
+
 const juce::XmlElement& modelElement (int id)
 {
     auto* element = EffectsManager::getInstance()->getEffectXml (id);
@@ -29,5 +35,10 @@ const juce::XmlElement& modelElement (int id)
         return empty;
     }
     return *element;
+}
+
+juce::String scaled (const juce::String& name, float scale)
+{
+    return name + "@" + juce::String ((int) scale) + "x";
 }
 }
