@@ -119,7 +119,7 @@ void paintCase (Graphics& g, const ModelLayout& m, const Look& k, float s)
     const float w = static_cast<float> (m.width), h = static_cast<float> (m.height);
     Path body;
     body.addRoundedRectangle (0.0f, 0.0f, w, h, 14.0f);
-    fillTextured (g, body, makeTolex (m.width, m.height, s, k.tolex, k.tolexKind, seedOf (m.id, 1)), s, { 0.0f, 0.0f });
+    fillTextured (g, body, makeTolex (s, k.tolex, k.tolexKind, seedOf (m.id, 1)), s, { 0.0f, 0.0f });
     // Edge roll: light along the top, dark along the bottom.
     juce::ColourGradient roll (juce::Colours::white.withAlpha (0.16f), 0.0f, 0.0f, juce::Colours::black.withAlpha (0.35f), 0.0f, h, false);
     roll.addColour (0.06, juce::Colours::white.withAlpha (0.0f));
@@ -188,8 +188,7 @@ void badge (Graphics& g, const ModelLayout& m, const Look& k, Rectangle<float> z
         p.addRoundedRectangle (plate, 6.0f);
         dropShadow (g, p, juce::Colours::black.withAlpha (0.35f), 4.0f, { 1.5f, 2.5f });
         const Metal plateMetal = k.badgeTop.getPerceivedBrightness() > 0.8f && k.badgeBottom.getPerceivedBrightness() < 0.75f ? Metal::gold : Metal::blackAnodised;
-        fillTextured (g, p, makeMetal (static_cast<int> (plate.getWidth()) + 1, static_cast<int> (plate.getHeight()) + 1, s,
-                                       plateMetal, seedOf (m.id, 17)), s, plate.getTopLeft());
+        fillTextured (g, p, makeMetal (s, plateMetal, seedOf (m.id, 17)), s, plate.getTopLeft());
         shadeMetalPlate (g, plate, 6.0f, plateMetal);
         const bool onGold = plateMetal == Metal::gold;
         badgeText (g, name, plate.reduced (18.0f, 4.0f), ht, true,
@@ -233,7 +232,7 @@ void ampLamp (Graphics& g, const ModelLayout& m, bool lit)
         }
 }
 
-void paintAmp (Graphics& g, const ModelLayout& m, float s, bool lit)
+void paintAmp (Graphics& g, const ModelLayout& m, float s)
 {
     const Look k = lookFor (m);
     paintCase (g, m, k, s);
@@ -249,14 +248,14 @@ void paintAmp (Graphics& g, const ModelLayout& m, float s, bool lit)
     up.addRoundedRectangle (upper, 6.0f);
     if (k.upper == Upper::grille)
     {
-        fillTextured (g, up, makeCloth (static_cast<int> (upper.getWidth()) + 1, static_cast<int> (upper.getHeight()) + 1, s, k.cloth,
+        fillTextured (g, up, makeCloth (s, k.cloth,
                                         seedOf (m.id, 3)), s, upper.getTopLeft());
         vignette (g, upper, 0.55f);
     }
     else
     {
         const Metal metal = m.family == Family::bassHead && m.id != 935 ? Metal::aluminium : Metal::blackAnodised;
-        fillTextured (g, up, makeMetal (static_cast<int> (upper.getWidth()) + 1, static_cast<int> (upper.getHeight()) + 1, s, metal,
+        fillTextured (g, up, makeMetal (s, metal,
                                         seedOf (m.id, 5)), s, upper.getTopLeft());
         shadeMetalPlate (g, upper, 6.0f, metal);
         if (k.upper == Upper::vents)
@@ -284,7 +283,7 @@ void paintAmp (Graphics& g, const ModelLayout& m, float s, bool lit)
     Path pl;
     pl.addRoundedRectangle (plate, 5.0f);
     dropShadow (g, pl, juce::Colours::black.withAlpha (0.3f), 3.0f, { 0.0f, 2.0f });
-    fillTextured (g, pl, makeMetal (static_cast<int> (plate.getWidth()) + 1, static_cast<int> (plate.getHeight()) + 1, s, k.plate,
+    fillTextured (g, pl, makeMetal (s, k.plate,
                                     seedOf (m.id, 7)), s, plate.getTopLeft());
     shadeMetalPlate (g, plate, 5.0f, k.plate);
     for (auto p : { plate.getTopLeft() + Point<float> (10.0f, 10.0f), plate.getTopRight() + Point<float> (-10.0f, 10.0f),
@@ -313,7 +312,7 @@ void paintAmp (Graphics& g, const ModelLayout& m, float s, bool lit)
         engraved (g, c.label, r, c.kind == ControlKind::channelButton ? 9.0f : 10.0f, k.label);
     }
 
-    ampLamp (g, m, lit);
+    ampLamp (g, m, false);
 }
 
 void paintCab (Graphics& g, const ModelLayout& m, float s)
@@ -343,7 +342,7 @@ void paintCab (Graphics& g, const ModelLayout& m, float s)
     Path cp;
     cp.addRoundedRectangle (controls, 5.0f);
     dropShadow (g, cp, juce::Colours::black.withAlpha (0.3f), 3.0f, { 0.0f, 2.0f });
-    fillTextured (g, cp, makeMetal (static_cast<int> (controls.getWidth()) + 1, static_cast<int> (controls.getHeight()) + 1, s, k.plate,
+    fillTextured (g, cp, makeMetal (s, k.plate,
                                     seedOf (m.id, 7)), s, controls.getTopLeft());
     shadeMetalPlate (g, controls, 5.0f, k.plate);
     for (auto p : { controls.getTopLeft() + Point<float> (9.0f, 9.0f), controls.getBottomLeft() + Point<float> (9.0f, -9.0f),
@@ -355,7 +354,7 @@ void paintCab (Graphics& g, const ModelLayout& m, float s)
     Path lp;
     lp.addRoundedRectangle (logo, 6.0f);
     dropShadow (g, lp, juce::Colours::black.withAlpha (0.35f), 4.0f, { 1.5f, 2.5f });
-    fillTextured (g, lp, makeMetal (223, 61, s, Metal::chrome, seedOf (m.id, 9)), s, logo.getTopLeft());
+    fillTextured (g, lp, makeMetal (s, Metal::chrome, seedOf (m.id, 9)), s, logo.getTopLeft());
     shadeMetalPlate (g, logo, 6.0f, Metal::chrome);
     badgeText (g, m.name, logo.reduced (14.0f, 8.0f).withTrimmedBottom (14.0f), 20.0f, true,
                Colour (0xff202020), Colour (0xff000000), Colour (0x30ffffff));
@@ -364,7 +363,7 @@ void paintCab (Graphics& g, const ModelLayout& m, float s)
     // Grille cloth with the speakers hinted through it
     Path gp;
     gp.addRoundedRectangle (grille, 8.0f);
-    fillTextured (g, gp, makeCloth (static_cast<int> (grille.getWidth()) + 1, static_cast<int> (grille.getHeight()) + 1, s, k.cloth,
+    fillTextured (g, gp, makeCloth (s, k.cloth,
                                     seedOf (m.id, 3)), s, grille.getTopLeft());
     {
         Graphics::ScopedSaveState st (g);
@@ -391,7 +390,7 @@ void paintCab (Graphics& g, const ModelLayout& m, float s)
     }
 }
 
-void paintPedal (Graphics& g, const ModelLayout& m, float s, bool lit)
+void paintPedal (Graphics& g, const ModelLayout& m, float s)
 {
     const float w = static_cast<float> (m.width), h = static_cast<float> (m.height);
     const Colour enamel = m.id == 3 ? Colour (0xff2f8a4a) : m.id == 29 ? Colour (0xffd9a52c) : Colour (0xff2a5ca8);
@@ -399,7 +398,7 @@ void paintPedal (Graphics& g, const ModelLayout& m, float s, bool lit)
     Path box;
     box.addRoundedRectangle (4.0f, 4.0f, w - 8.0f, h - 8.0f, 14.0f);
     dropShadow (g, box, juce::Colours::black.withAlpha (0.45f), 4.0f, { 1.5f, 3.0f });
-    fillTextured (g, box, makeEnamel (m.width, m.height, s, enamel, seedOf (m.id, 1)), s, { 0.0f, 0.0f });
+    fillTextured (g, box, makeEnamel (s, enamel, seedOf (m.id, 1)), s, { 0.0f, 0.0f });
     juce::ColourGradient sheen (juce::Colours::white.withAlpha (0.25f), 0.0f, 4.0f, juce::Colours::black.withAlpha (0.3f), 0.0f, h, false);
     sheen.addColour (0.1, juce::Colours::white.withAlpha (0.0f));
     sheen.addColour (0.85, juce::Colours::black.withAlpha (0.0f));
@@ -425,8 +424,6 @@ void paintPedal (Graphics& g, const ModelLayout& m, float s, bool lit)
     g.setColour (ink.withAlpha (0.6f));
     g.drawRoundedRectangle (band.reduced (3.0f), 4.0f, 0.8f);
     badgeText (g, m.name.toUpperCase(), band.reduced (10.0f, 6.0f), 19.0f, false, ink, ink.darker (0.3f), juce::Colours::black.withAlpha (0.4f));
-    if (lit)
-        glow (g, { 115.0f, 181.0f }, 22.0f, Colour (0xffff3a2a), 0.35f);
     // Footswitch plinth
     screw (g, { 20.0f, 20.0f }, 3.0f, 0.2f);
     screw (g, { w - 20.0f, 20.0f }, 3.0f, 0.9f);
@@ -435,12 +432,12 @@ void paintPedal (Graphics& g, const ModelLayout& m, float s, bool lit)
 }
 }
 
-Image paintFace (const ModelLayout& m, float s, bool lampsLit)
+Image paintFace (const ModelLayout& m, float s)
 {
     Canvas cv (m.width, m.height, s);
-    if (m.type == 1) paintAmp (*cv.g, m, s, lampsLit);
+    if (m.type == 1) paintAmp (*cv.g, m, s);
     else if (m.type == 2) paintCab (*cv.g, m, s);
-    else paintPedal (*cv.g, m, s, lampsLit);
+    else paintPedal (*cv.g, m, s);
     return cv.image;
 }
 
@@ -460,7 +457,7 @@ Image paintBackground (float s)
     const int w = 924, h = 505;
     Canvas cv (w, h, s);
     auto& g = *cv.g;
-    fillTextured (g, Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), makeTolex (w, h, s, Colour (0xff1b1b1f), Tolex::smooth, 4242), s);
+    fillTextured (g, Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), makeTolex (s, Colour (0xff1b1b1f), Tolex::smooth, 4242), s);
     // Light pooling on the desk around the model area, dark toward the edges.
     juce::ColourGradient pool (juce::Colours::white.withAlpha (0.05f), w * 0.5f, h * 0.55f, juce::Colours::black.withAlpha (0.45f), 0.0f, h * 0.55f, true);
     g.setGradientFill (pool);
@@ -490,7 +487,7 @@ Image paintTopBar (float s)
     const int w = 1200, h = 44;
     Canvas cv (w, h, s);
     auto& g = *cv.g;
-    fillTextured (g, Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), makeMetal (w, h, s, Metal::blackAnodised, 77), s);
+    fillTextured (g, Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), makeMetal (s, Metal::blackAnodised, 77), s);
     juce::ColourGradient shade (juce::Colours::white.withAlpha (0.06f), 0.0f, 0.0f, juce::Colours::black.withAlpha (0.35f), 0.0f, (float) h, false);
     g.setGradientFill (shade);
     g.fillRect (0, 0, w, h);
@@ -513,7 +510,7 @@ Image paintBottomBar (float s)
     const int w = 924, h = 115;
     Canvas cv (w, h, s);
     auto& g = *cv.g;
-    fillTextured (g, Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), makeMetal (w, h, s, Metal::blackAnodised, 91), s);
+    fillTextured (g, Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), makeMetal (s, Metal::blackAnodised, 91), s);
     juce::ColourGradient shade (juce::Colours::white.withAlpha (0.05f), 0.0f, 0.0f, juce::Colours::black.withAlpha (0.4f), 0.0f, (float) h, false);
     g.setGradientFill (shade);
     g.fillRect (0, 0, w, h);
@@ -550,7 +547,7 @@ Image paintIRLoader (float s)
     auto& g = *cv.g;
     Path body;
     body.addRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 12.0f);
-    fillTextured (g, body, makeMetal (w, h, s, Metal::blackAnodised, 313), s, { 0.0f, 0.0f });
+    fillTextured (g, body, makeMetal (s, Metal::blackAnodised, 313), s, { 0.0f, 0.0f });
     shadeMetalPlate (g, { 0.0f, 0.0f, (float) w, (float) h }, 12.0f, Metal::blackAnodised);
     for (auto p : { Point<float> (14.0f, 14.0f), Point<float> (w - 14.0f, 14.0f), Point<float> (14.0f, h - 14.0f), Point<float> (w - 14.0f, h - 14.0f) })
         screw (g, p, 4.0f, p.x * 0.01f);

@@ -6,8 +6,8 @@
 // The faces of the models and the editor's fixed images.
 namespace art
 {
-// A model's face at scale s; lampsLit paints the power-on look (pilot lamp lit).
-Image paintFace (const ModelLayout& m, float s, bool lampsLit);
+// A model's face at scale s, power off.
+Image paintFace (const ModelLayout& m, float s);
 // The power-on face made from the plain one.
 Image paintLit (const ModelLayout& m, float s, const Image& face);
 

@@ -238,7 +238,9 @@ ModelLayout ampLayout (const AmpDesign& d)
     const bool twoRows = rows.size() > 1;
     const int plateTop = twoRows ? 150 : 192;
     const int plateBottom = 328;
-    const KnobStyle knob = ampKnob (d.family, twoRows ? 44 : 56);
+    // 44 pixels: a frame of the doubled filmstrip then fits the PNG encoder's window, which finds
+    // each frame's unchanged body in the frame before it (a tenth of the file size).
+    const KnobStyle knob = ampKnob (d.family, 44);
     int x0 = 44;
     const int x1 = 628;
 
@@ -353,16 +355,16 @@ ModelLayout pedalLayout (const PedalDesign& d)
     const int n = model->getNumParameters();
     if (d.id == EffectID::enhancer)
     {
-        knob (0, 115, 66, 52);
+        knob (0, 115, 66, 44);
         toggle (1, 40, 70);
         toggle (2, 190, 70);
     }
     else if (n == 3)
     {
         // Drive and level at the corners, tone small between them
-        knob (0, 56, 56, 46);
+        knob (0, 56, 56, 44);
         knob (1, 115, 82, 34);
-        knob (2, 174, 56, 46);
+        knob (2, 174, 56, 44);
     }
     else
     {

@@ -10,7 +10,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -18,36 +20,86 @@ namespace
 {
 using namespace art;
 
-// PNG encoding is most of the work; it runs on a few threads while painting goes on.
-class Writer
+// Runs jobs on every core. Painting needs no shared state beyond the texture tiles (which guard
+// themselves) and the embedded faces' glyphs, loaded before the first job (see prepareFonts).
+class Jobs
 {
 public:
-    Writer() : pool (juce::jlimit (1, 4, juce::SystemStats::getNumCpus())) {}
+    Jobs() : pool (juce::jlimit (1, 16, juce::SystemStats::getNumCpus())) {}
 
-    void write (const juce::Image& image, const juce::File& file)
-    {
-        pool.addJob ([image, file, this] {
-            file.getParentDirectory().createDirectory();
-            if (! writePng (image, file))
-                failed = true;
-        });
-    }
+    void add (std::function<void()> job) { pool.addJob (std::move (job)); }
 
-    bool finish()
+    void finish()
     {
         while (pool.getNumJobs() > 0)
-            juce::Thread::sleep (5);
-        return ! failed;
+            juce::Thread::sleep (2);
     }
 
 private:
     juce::ThreadPool pool;
-    std::atomic<bool> failed { false };
 };
+
+std::atomic<bool> writeFailed { false };
+
+void put (const juce::Image& image, const juce::File& file, int level = 6)
+{
+    file.getParentDirectory().createDirectory();
+    if (! writePng (image, file, level))
+        writeFailed = true;
+}
 
 int thumbWidth (const ModelLayout& m)
 {
     return juce::roundToInt (static_cast<double> (m.width) * thumbHeight / m.height);
+}
+
+// Everything printed must be plain ASCII: the glyphs of those characters are loaded before the
+// painting threads start, and a glyph loaded later would be loaded by several threads at once.
+bool printable (const juce::String& t)
+{
+    return t.containsOnly (" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~");
+}
+
+bool allPrintable (const std::vector<ModelLayout>& models)
+{
+    for (const auto& m : models)
+    {
+        if (! printable (m.name) || ! printable (m.speakers))
+            return false;
+        for (const auto& c : m.controls)
+            if (! printable (c.label))
+                return false;
+        for (const auto& caption : m.rowCaptions)
+            if (! printable (caption.first))
+                return false;
+    }
+    return true;
+}
+
+// A face as the editor shows it with the power on: knobs at mid travel, the first channel chosen.
+juce::Image withControls (const ModelLayout& m, const juce::Image& face, float s, const std::map<juce::String, juce::Image>& controls)
+{
+    juce::Image out = face.createCopy();
+    juce::Graphics g (out);
+    g.addTransform (juce::AffineTransform::scale (s));
+    auto find = [&] (const juce::String& name) {
+        const auto it = controls.find (name);
+        return it != controls.end() ? it->second : juce::Image();
+    };
+    for (const auto& c : m.controls)
+    {
+        const auto b = c.bounds;
+        if (c.kind == ControlKind::knob)
+        {
+            const auto strip = find (c.image);
+            const int px = strip.getWidth();
+            g.drawImage (strip, b.getX(), b.getY(), b.getWidth(), b.getHeight(), 0, px * (knobFrames / 2), px, px);
+            continue;
+        }
+        const bool on = c.kind == ControlKind::powerSwitch || c.kind == ControlKind::powerLamp || c.channel == 0;
+        g.drawImage (find (on ? c.onImage : c.offImage), b.toFloat());
+    }
+    return out;
 }
 
 struct SheetEntry
@@ -56,7 +108,7 @@ struct SheetEntry
     juce::Image face, thumb;
 };
 
-// Every face with its thumbnail and name, in rows of three.
+// Every face with its controls, its thumbnail and its name, in rows of three.
 juce::Image contactSheet (const std::vector<SheetEntry>& entries, float s)
 {
     const int cellW = 420, cellH = 260, cols = 3;
@@ -77,6 +129,21 @@ juce::Image contactSheet (const std::vector<SheetEntry>& entries, float s)
               juce::Justification::centredLeft);
     }
     return cv.image;
+}
+
+// The filmstrip of a knob image name ("Knob/Amp/chrome-44.png": style and size from the name).
+juce::Image knobFromName (const juce::String& name, float s)
+{
+    const auto file = name.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false);
+    const auto style = file.upToLastOccurrenceOf ("-", false, false);
+    const int size = file.fromLastOccurrenceOf ("-", false, false).getIntValue();
+    return knobFilmstrip (style == "knob" ? "pedal" : style, size, s, knobFrames);
+}
+
+juce::Image switchFromName (const juce::String& name, float s)
+{
+    int w = 0, h = 0;
+    return switchImage (name.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false), s, w, h);
 }
 }
 
@@ -100,11 +167,18 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "quarvo_artgen: %s\n", e.what());
         return 1;
     }
+    if (! allPrintable (models))
+    {
+        std::fprintf (stderr, "quarvo_artgen: a name or label holds a character outside printable ASCII\n");
+        return 1;
+    }
+    prepareFonts();
 
-    Writer writer;
     // Stale images of an older table must not linger in the folder the build copies.
     out.getChildFile ("Images@1x").deleteRecursively();
     out.getChildFile ("Images").deleteRecursively();
+    review.deleteRecursively();
+    review.createDirectory();
 
     // Knob filmstrips and switch faces the table refers to, plus the fixed ones.
     std::set<juce::String> knobImages, switchImages = {
@@ -118,58 +192,90 @@ int main (int argc, char** argv)
             if (c.offImage.isNotEmpty()) switchImages.insert (c.offImage);
         }
 
-    for (const float s : { 1.0f, 2.0f })
+    const float scales[] = { 1.0f, 2.0f };
+    auto setOf = [&] (float s) { return out.getChildFile (s < 2.0f ? "Images@1x" : "Images"); };
+    Jobs jobs;
+
+    // First the controls (the models' thumbnails and the contact sheets show them), then the rest.
+    std::map<juce::String, juce::Image> controls[2];
+    for (int si = 0; si < 2; ++si)
     {
-        const auto set = out.getChildFile (s < 2.0f ? "Images@1x" : "Images");
-        auto put = [&] (const juce::Image& img, const juce::String& name) { writer.write (img, set.getChildFile (name)); };
-
-        put (paintBackground (s), "Background.png");
-        put (paintTopBar (s), "Panel/top.png");
-        put (paintBottomBar (s), "Panel/bottom.png");
-        put (meterImage (102, 17, 23, s), "Meter/level.png");
-        put (knobFilmstrip ("bottom", 64, s, knobFrames), "Knob/Bottom/bottom.png");
-        put (dialImage (92, s), "Knob/IRLoader/background.png");
-        put (dialPointerImage (92, s), "Knob/IRLoader/knob.png");
-        const auto irLoader = paintIRLoader (s);
-        put (irLoader, "IRLoader/IRLoader.png");
-        put (reduce (irLoader, juce::roundToInt (123 * s), juce::roundToInt (thumbHeight * s)), "IRLoader/thumb.png");
-
         for (const auto& name : knobImages)
-        {
-            // "Knob/Amp/chrome-56.png": style and size from the name.
-            const auto file = name.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false);
-            const auto style = file.upToLastOccurrenceOf ("-", false, false);
-            const int size = file.fromLastOccurrenceOf ("-", false, false).getIntValue();
-            put (knobFilmstrip (style == "knob" ? "pedal" : style, size, s, knobFrames), name);
-        }
+            controls[si][name] = {};
         for (const auto& name : switchImages)
-        {
-            int w = 0, h = 0;
-            const auto file = name.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false);
-            put (switchImage (file, s, w, h), name);
-        }
-
-        std::vector<SheetEntry> sheet;
-        for (const auto& m : models)
-        {
-            const auto face = paintFace (m, s, false);
-            put (face, m.background);
-            auto shown = face;
-            if (m.backgroundOn.isNotEmpty())
-            {
-                shown = paintLit (m, s, face);
-                put (shown, m.backgroundOn);
-            }
-            const auto thumb = reduce (shown, juce::roundToInt (thumbWidth (m) * s), juce::roundToInt (thumbHeight * s));
-            put (thumb, m.thumbnail);
-            sheet.push_back ({ m.name, shown, thumb });
-        }
-        writer.write (contactSheet (sheet, s), review.getChildFile (s < 2.0f ? "contact-sheet@1x.png" : "contact-sheet.png"));
+            controls[si][name] = {};
     }
+    for (int si = 0; si < 2; ++si)
+        for (auto& [name, image] : controls[si])
+        {
+            const float s = scales[si];
+            jobs.add ([&, s, name = name, image = &image] {
+                *image = knobImages.count (name) > 0 ? knobFromName (name, s) : switchFromName (name, s);
+                put (*image, setOf (s).getChildFile (name));
+            });
+        }
+    for (const float s : scales)
+    {
+        const auto set = setOf (s);
+        jobs.add ([=] { put (paintBackground (s), set.getChildFile ("Background.png")); });
+        jobs.add ([=] { put (paintTopBar (s), set.getChildFile ("Panel/top.png")); });
+        jobs.add ([=] { put (paintBottomBar (s), set.getChildFile ("Panel/bottom.png")); });
+        jobs.add ([=] { put (meterImage (102, 17, 23, s), set.getChildFile ("Meter/level.png")); });
+        jobs.add ([=] { put (knobFilmstrip ("bottom", 64, s, knobFrames), set.getChildFile ("Knob/Bottom/bottom.png")); });
+        jobs.add ([=] { put (dialImage (92, s), set.getChildFile ("Knob/IRLoader/background.png")); });
+        jobs.add ([=] { put (dialPointerImage (92, s), set.getChildFile ("Knob/IRLoader/knob.png")); });
+        jobs.add ([=] {
+            const auto irLoader = paintIRLoader (s);
+            put (irLoader, set.getChildFile ("IRLoader/IRLoader.png"));
+            put (reduce (irLoader, juce::roundToInt (123 * s), juce::roundToInt (thumbHeight * s)), set.getChildFile ("IRLoader/thumb.png"));
+        });
+    }
+    jobs.finish();
 
+    std::vector<SheetEntry> sheets[2];
+    for (int si = 0; si < 2; ++si)
+    {
+        sheets[si].resize (models.size());
+        for (size_t i = 0; i < models.size(); ++i)
+        {
+            const float s = scales[si];
+            jobs.add ([&, s, si, i] {
+                const auto& m = models[i];
+                const auto set = setOf (s);
+                const auto face = paintFace (m, s);
+                put (face, set.getChildFile (m.background));
+                auto shown = face;
+                if (m.backgroundOn.isNotEmpty())
+                {
+                    shown = paintLit (m, s, face);
+                    put (shown, set.getChildFile (m.backgroundOn));
+                }
+                // The thumbnail is the face as the editor shows it, reduced.
+                const auto full = withControls (m, shown, s, controls[si]);
+                const auto thumb = reduce (full, juce::roundToInt (thumbWidth (m) * s), juce::roundToInt (thumbHeight * s));
+                put (thumb, set.getChildFile (m.thumbnail));
+                sheets[si][i] = { m.name, full, thumb };
+            });
+        }
+    }
+    jobs.finish();
+
+    // One sheet per kind of model and scale; they are for review only, so quick to compress.
+    for (int si = 0; si < 2; ++si)
+        for (int type = 1; type <= 3; ++type)
+            jobs.add ([&, si, type] {
+                std::vector<SheetEntry> entries;
+                for (size_t i = 0; i < models.size(); ++i)
+                    if (models[i].type == type)
+                        entries.push_back (sheets[si][i]);
+                const juce::String kind = type == 1 ? "amps" : type == 2 ? "cabinets" : "pedals";
+                put (contactSheet (entries, scales[si]), review.getChildFile ("contact-sheet-" + kind + (si == 0 ? "@1x.png" : ".png")), 1);
+            });
     const auto catalogue = buildCatalogue (models);
     const bool written = catalogue->writeTo (out.getChildFile ("QuarvoAmp.xml"));
-    if (! writer.finish() || ! written)
+    jobs.finish();
+
+    if (writeFailed || ! written)
     {
         std::fprintf (stderr, "quarvo_artgen: could not write into %s\n", out.getFullPathName().toRawUTF8());
         return 1;

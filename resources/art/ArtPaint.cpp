@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
+#include <mutex>
 
 namespace art
 {
@@ -33,104 +35,125 @@ float hash01 (uint32 x, uint32 y, uint32 seed) noexcept
     return static_cast<float> (hash (x, y, seed) & 0xffffffu) / 16777215.0f;
 }
 
-float valueNoise (float x, float y, float cw, float ch, uint32 seed) noexcept
+namespace
 {
-    const float fx = x / cw, fy = y / ch;
+// Smooth value noise repeating every periodW x periodH pixels, with cellsX x cellsY lattice cells
+// per period, so a texture tile made from it joins its neighbours without a seam.
+float tiledNoise (int x, int y, int periodW, int periodH, int cellsX, int cellsY, uint32 seed) noexcept
+{
+    const float fx = (static_cast<float> (x) + 0.5f) * static_cast<float> (cellsX) / static_cast<float> (periodW);
+    const float fy = (static_cast<float> (y) + 0.5f) * static_cast<float> (cellsY) / static_cast<float> (periodH);
     const float ix = std::floor (fx), iy = std::floor (fy);
     float tx = fx - ix, ty = fy - iy;
     tx = tx * tx * (3.0f - 2.0f * tx);
     ty = ty * ty * (3.0f - 2.0f * ty);
-    const auto X = static_cast<uint32> (static_cast<int> (ix) + 100000);
-    const auto Y = static_cast<uint32> (static_cast<int> (iy) + 100000);
-    const float a = hash01 (X, Y, seed), b = hash01 (X + 1, Y, seed);
-    const float c = hash01 (X, Y + 1, seed), d = hash01 (X + 1, Y + 1, seed);
-    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+    auto wrap = [] (float i, int n) { return static_cast<uint32> (((static_cast<int> (i) % n) + n) % n); };
+    const uint32 X0 = wrap (ix, cellsX), X1 = wrap (ix + 1.0f, cellsX), Y0 = wrap (iy, cellsY), Y1 = wrap (iy + 1.0f, cellsY);
+    const float a = hash01 (X0, Y0, seed), b = hash01 (X1, Y0, seed);
+    const float c = hash01 (X0, Y1, seed), d = hash01 (X1, Y1, seed);
+    const float top = a + (b - a) * tx, bottom = c + (d - c) * tx;
+    return top + (bottom - top) * ty;
 }
 
-namespace
+// Textures are seamless tiles, painted once per material and scale and shared by every face (and
+// every painting thread) using them. A fill repeats them; the repeats along a row are what lets
+// the PNG encoder store a textured face in a fraction of its raw size.
+struct TileCache
 {
-template <typename Fn>
-Image makeTextureUncached (int w, int h, float s, Fn&& shade)
-{
-    const int pw = std::max (1, juce::roundToInt (w * s)), ph = std::max (1, juce::roundToInt (h * s));
-    Image img (Image::ARGB, pw, ph, false, juce::SoftwareImageType());
-    Image::BitmapData data (img, Image::BitmapData::writeOnly);
-    for (int y = 0; y < ph; ++y)
-    {
-        auto* row = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-        for (int x = 0; x < pw; ++x)
-        {
-            const Colour c = shade (x, y);
-            row[x].setARGB (255, c.getRed(), c.getGreen(), c.getBlue());
-        }
-    }
-    return img;
-}
+    std::mutex lock;
+    std::map<juce::String, std::shared_future<Image>> tiles;
+};
 
-// Textures are painted once per material, size and scale and shared by every face using them.
-std::map<juce::String, Image>& textureCache()
+TileCache& tileCache()
 {
-    static std::map<juce::String, Image> cache;
+    static TileCache cache;
     return cache;
 }
 
+// A tile of w x h (face pixels) at scale s; shade (x, y, pw, ph) gives the colour of each pixel.
 template <typename Fn>
-Image makeTexture (const juce::String& key, int w, int h, float s, Fn&& shade)
+Image makeTile (const juce::String& key, int w, int h, float s, Fn&& shade)
 {
     const auto fullKey = key + "/" + juce::String (w) + "x" + juce::String (h) + "@" + juce::String (s);
-    auto& cache = textureCache();
-    if (auto it = cache.find (fullKey); it != cache.end())
-        return it->second;
-    auto img = makeTextureUncached (w, h, s, std::forward<Fn> (shade));
-    cache[fullKey] = img;
-    return img;
+    std::promise<Image> promise;
+    std::shared_future<Image> result;
+    bool paintHere = false;
+    {
+        auto& cache = tileCache();
+        const std::lock_guard<std::mutex> guard (cache.lock);
+        auto it = cache.tiles.find (fullKey);
+        if (it == cache.tiles.end())
+        {
+            it = cache.tiles.emplace (fullKey, promise.get_future().share()).first;
+            paintHere = true;
+        }
+        result = it->second;
+    }
+    if (paintHere)
+    {
+        const int pw = std::max (1, juce::roundToInt (w * s)), ph = std::max (1, juce::roundToInt (h * s));
+        Image img (Image::ARGB, pw, ph, false, juce::SoftwareImageType());
+        {
+            Image::BitmapData data (img, Image::BitmapData::writeOnly);
+            for (int y = 0; y < ph; ++y)
+            {
+                auto* row = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+                for (int x = 0; x < pw; ++x)
+                {
+                    const Colour c = shade (x, y, pw, ph);
+                    row[x].setARGB (255, c.getRed(), c.getGreen(), c.getBlue());
+                }
+            }
+        }
+        promise.set_value (img);
+    }
+    return result.get();
 }
 
 Colour scaled (Colour c, float k)
 {
-    auto ch = [k] (juce::uint8 v) { return static_cast<juce::uint8> (juce::jlimit (0.0f, 255.0f, v * k)); };
+    auto ch = [k] (juce::uint8 v) { return static_cast<juce::uint8> (juce::jlimit (0.0f, 255.0f, v * k + 0.5f)); };
     return Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()));
+}
+
+float grain (int x, int y, uint32 seed)
+{
+    return hash01 (static_cast<uint32> (x), static_cast<uint32> (y), seed) - 0.5f;
 }
 }
 
-Image makeTolex (int w, int h, float s, Colour base, Tolex kind, uint32 seed)
+Image makeTolex (float s, Colour base, Tolex kind, uint32 seed)
 {
     const auto key = "tolex" + base.toString() + juce::String ((int) kind) + "/" + juce::String (seed);
-    return makeTexture (key, w, h, s, [=] (int x, int y) {
+    return makeTile (key, 128, 128, s, [=] (int x, int y, int pw, int ph) {
         const float fx = static_cast<float> (x), fy = static_cast<float> (y);
         if (kind == Tolex::tweed)
         {
             // Lacquered twill: diagonal bands of light and dark thread under a warm varnish.
-            const float period = 5.0f * s;
-            const float d = std::fmod ((fx + fy * 0.85f) + 1000.0f * period, period) / period;
+            const float period = 4.0f * s;
+            const float d = std::fmod (fx + fy, period) / period;
             const float band = 0.5f + 0.5f * std::sin (d * juce::MathConstants<float>::twoPi);
-            const float streak = valueNoise (fx, fy, 40.0f * s, 3.0f * s, seed);
-            const float fibre = hash01 (static_cast<uint32> (x), static_cast<uint32> (y), seed + 7);
-            const float k = 0.80f + 0.22f * band + 0.10f * (streak - 0.5f) + 0.07f * (fibre - 0.5f);
-            const float wide = valueNoise (fx, fy, 90.0f * s, 90.0f * s, seed + 3);
-            return scaled (base, k * (0.94f + 0.1f * wide));
+            const float streak = tiledNoise (x, y, pw, ph, 4, 42, seed);
+            const float k = 0.84f + 0.16f * band + 0.10f * (streak - 0.5f) + 0.04f * grain (x, y, seed + 7);
+            return scaled (base, k);
         }
         if (kind == Tolex::check)
         {
             // Small woven check (early bass and flip-top vinyl)
-            const float p = 3.0f * s;
+            const float p = 4.0f * s;
             const int cx = static_cast<int> (fx / p), cy = static_cast<int> (fy / p);
-            const float k = ((cx + cy) & 1) ? 1.05f : 0.88f;
-            const float fibre = hash01 (static_cast<uint32> (x), static_cast<uint32> (y), seed);
-            return scaled (base, k + 0.08f * (fibre - 0.5f));
+            const float k = ((cx + cy) & 1) ? 1.05f : 0.9f;
+            return scaled (base, k + 0.05f * grain (x, y, seed));
         }
         // Pebbled vinyl: a bumpy height field lit from the top left, fine grain and a faint
         // diagonal direction.
-        const float cell = (kind == Tolex::levant ? 2.6f : 1.6f) * s;
-        auto height = [&] (float px, float py) {
-            return valueNoise (px, py, cell, cell, seed) + 0.5f * valueNoise (px, py, cell * 2.3f, cell * 2.3f, seed + 1);
+        const int cells = kind == Tolex::levant ? 48 : 80;
+        auto height = [&] (int px, int py) {
+            return tiledNoise (px, py, pw, ph, cells, cells, seed) + 0.5f * tiledNoise (px, py, pw, ph, cells * 4 / 9, cells * 4 / 9, seed + 1);
         };
-        const float hc = height (fx, fy);
-        const float slope = (hc - height (fx + 1.0f, fy + 1.0f)) * (kind == Tolex::levant ? 0.9f : 0.45f);
-        const float grain = hash01 (static_cast<uint32> (x), static_cast<uint32> (y), seed + 5) - 0.5f;
-        const float diag = 0.5f + 0.5f * std::sin ((fx - fy) * 0.9f / s);
-        const float wide = valueNoise (fx, fy, 120.0f * s, 120.0f * s, seed + 9);
-        const float k = 1.0f + slope * 0.9f + grain * 0.10f + (diag - 0.5f) * 0.025f + (wide - 0.5f) * 0.08f;
+        const float slope = (height (x, y) - height (x + 1, y + 1)) * (kind == Tolex::levant ? 0.9f : 0.45f);
+        const float diag = std::sin ((fx - fy) * juce::MathConstants<float>::twoPi / (8.0f * s));
+        const float k = 1.0f + slope * 0.9f + grain (x, y, seed + 5) * 0.06f + diag * 0.012f;
         // Lift black vinyl a little so its texture shows.
         const Colour lifted = base.getBrightness() < 0.12f ? base.interpolatedWith (Colour (0xff303034), 0.35f) : base;
         return scaled (lifted, k);
@@ -152,101 +175,113 @@ Colour metalBase (Metal kind)
     return Colour (0xffc4c7cb);
 }
 
-Image makeMetal (int w, int h, float s, Metal kind, uint32 seed)
+Image makeMetal (float s, Metal kind, uint32 seed)
 {
     const Colour base = metalBase (kind);
     const bool painted = kind == Metal::cream || kind == Metal::whiteEnamel;
     const float depth = kind == Metal::blackAnodised ? 0.22f : (painted ? 0.035f : 0.09f);
-    return makeTexture ("metal" + juce::String ((int) kind) + "/" + juce::String (seed), w, h, s, [=] (int x, int y) {
-        const float fx = static_cast<float> (x), fy = static_cast<float> (y);
+    return makeTile ("metal" + juce::String ((int) kind) + "/" + juce::String (seed), 256, 128, s, [=] (int x, int y, int pw, int ph) {
         // Long horizontal streaks of varying depth plus fine hairlines.
-        const float streak = valueNoise (fx, fy, 70.0f * s, 0.9f * s, seed);
-        const float hair = valueNoise (fx, fy, 14.0f * s, 0.5f * s, seed + 2);
-        const float fine = hash01 (static_cast<uint32> (x), static_cast<uint32> (y), seed + 4);
-        const float k = 1.0f + depth * ((streak - 0.5f) * 1.2f + (hair - 0.5f) * 0.6f + (fine - 0.5f) * 0.35f);
+        const float streak = tiledNoise (x, y, pw, ph, 4, 128, seed);
+        const float hair = tiledNoise (x, y, pw, ph, 16, 256, seed + 2);
+        const float k = 1.0f + depth * ((streak - 0.5f) * 1.2f + (hair - 0.5f) * 0.6f);
         if (kind == Metal::blackAnodised)
             return base.interpolatedWith (Colour (0xff4a4c52), juce::jlimit (0.0f, 1.0f, (k - 0.85f) * 1.4f));
         return scaled (base, k);
     });
 }
 
-Image makeEnamel (int w, int h, float s, Colour base, uint32 seed)
+Image makeEnamel (float s, Colour base, uint32 seed)
 {
-    return makeTexture ("enamel" + base.toString() + "/" + juce::String (seed), w, h, s, [=] (int x, int y) {
-        const float fx = static_cast<float> (x), fy = static_cast<float> (y);
-        const float peel = valueNoise (fx, fy, 3.0f * s, 3.0f * s, seed);
-        const float wide = valueNoise (fx, fy, 60.0f * s, 60.0f * s, seed + 1);
-        const float fine = hash01 (static_cast<uint32> (x), static_cast<uint32> (y), seed + 2);
-        return scaled (base, 1.0f + (peel - 0.5f) * 0.05f + (wide - 0.5f) * 0.06f + (fine - 0.5f) * 0.03f);
+    return makeTile ("enamel" + base.toString() + "/" + juce::String (seed), 128, 128, s, [=] (int x, int y, int pw, int ph) {
+        const float peel = tiledNoise (x, y, pw, ph, 40, 40, seed);
+        const float wide = tiledNoise (x, y, pw, ph, 3, 3, seed + 1);
+        return scaled (base, 1.0f + (peel - 0.5f) * 0.05f + (wide - 0.5f) * 0.03f + grain (x, y, seed + 2) * 0.02f);
     });
 }
 
-Image makeCloth (int w, int h, float s, Cloth kind, uint32 seed)
+Image makeCloth (float s, Cloth kind, uint32 seed)
 {
-    return makeTexture ("cloth" + juce::String ((int) kind) + "/" + juce::String (seed), w, h, s, [=] (int x, int y) {
-        const float fx = static_cast<float> (x), fy = static_cast<float> (y);
-        const float fine = hash01 (static_cast<uint32> (x), static_cast<uint32> (y), seed + 11) - 0.5f;
-        if (kind == Cloth::steel || kind == Cloth::blackMesh)
-        {
-            // Perforated steel or fine black mesh: round holes on a staggered grid.
+    if (kind == Cloth::steel || kind == Cloth::blackMesh)
+    {
+        // Perforated steel or fine black mesh: round holes on a staggered grid.
+        return makeTile ("cloth" + juce::String ((int) kind) + "/" + juce::String (seed), 72, 72, s, [=] (int x, int y, int, int) {
+            const float fx = static_cast<float> (x) + 0.5f, fy = static_cast<float> (y) + 0.5f;
             const float p = (kind == Cloth::steel ? 6.0f : 3.0f) * s;
             const int row = static_cast<int> (std::floor (fy / p));
             const float ox = (row & 1) ? p * 0.5f : 0.0f;
             const float cx = std::fmod (fx + ox, p) - p * 0.5f, cy = std::fmod (fy, p) - p * 0.5f;
             const float r = std::sqrt (cx * cx + cy * cy) / (p * 0.5f);
             const float hole = juce::jlimit (0.0f, 1.0f, (0.72f - r) * 4.0f * s);
-            const Colour metal = kind == Cloth::steel ? Colour (0xff2c2e33) : Colour (0xff1a1a1c);
-            const Colour lit = scaled (metal, 1.0f + 0.3f * (0.5f - cy / p) + fine * 0.1f);
+            const Colour metal = kind == Cloth::steel ? Colour (0xff3a3d43) : Colour (0xff26272a);
+            const Colour lit = scaled (metal, 1.0f + 0.35f * (0.5f - cy / p) + grain (x, y, seed) * 0.06f);
             return lit.interpolatedWith (Colour (0xff060606), hole * 0.92f);
-        }
+        });
+    }
 
-        // Woven cloth: threads over and under on a grid; each thread has its own shade.
-        const float p = (kind == Cloth::basket ? 4.0f : kind == Cloth::brownDiamond ? 3.0f : 2.5f) * s;
-        const int tx = static_cast<int> (std::floor (fx / p)), ty = static_cast<int> (std::floor (fy / p));
-        const float u = fx / p - tx, v = fy / p - ty;
+    // Woven cloth: threads over and under on a grid of 36 threads a tile (a multiple of every
+    // repeat below). Shade varies per crossing, not per thread: per-thread shades read as plaid.
+    const float p = kind == Cloth::basket ? 4.0f : kind == Cloth::brownDiamond ? 3.0f : 2.5f;
+    const int tile = juce::roundToInt (p * 36.0f);
+    return makeTile ("cloth" + juce::String ((int) kind) + "/" + juce::String (seed), tile, tile, s, [=] (int x, int y, int, int) {
+        const float pp = p * s;
+        const float fx = static_cast<float> (x) + 0.5f, fy = static_cast<float> (y) + 0.5f;
+        const int tx = static_cast<int> (std::floor (fx / pp)), ty = static_cast<int> (std::floor (fy / pp));
+        const float u = fx / pp - static_cast<float> (tx), v = fy / pp - static_cast<float> (ty);
         const bool basket = kind == Cloth::basket;
+        // Basket weave: pairs of threads pass over pairs.
         const bool over = basket ? (((tx / 2) + (ty / 2)) & 1) != 0 : ((tx + ty) & 1) != 0;
-        // Shape across the thread: round, darker at the sides.
-        const float across = over ? v : u;
+        float across = over ? v : u;
+        if (basket)
+            across = ((over ? ty : tx) & 1) != 0 ? 0.5f + across * 0.5f : across * 0.5f;
         const float round = std::sin (across * juce::MathConstants<float>::pi);
-        const float threadShade = hash01 (static_cast<uint32> (over ? ty : tx), over ? 1u : 2u, seed);
+        const float crossing = hash01 (static_cast<uint32> (tx), static_cast<uint32> (ty), seed);
+        const float yarn = hash01 (static_cast<uint32> (over ? ty : tx), over ? 1u : 2u, seed + 3) - 0.5f;
 
         Colour a, b;   // the two yarns
         switch (kind)
         {
-            case Cloth::saltPepper:   a = Colour (0xff1b1b1b); b = Colour (0xffb8b6ae); break;
-            case Cloth::silver:       a = Colour (0xff8e9196); b = Colour (0xff2a2b2e); break;
-            case Cloth::silverBlue:   a = Colour (0xff9aa3ad); b = Colour (0xff30384a); break;
-            case Cloth::wheat:        a = Colour (0xffc9b07a); b = Colour (0xff8a6a3a); break;
-            case Cloth::oxblood:      a = Colour (0xff5a1616); b = Colour (0xff2a0a0a); break;
-            case Cloth::basket:       a = Colour (0xff2b2b2c); b = Colour (0xff4b4a48); break;
+            case Cloth::saltPepper:   a = Colour (0xff242424); b = Colour (0xffc8c4b8); break;
+            case Cloth::silver:       a = Colour (0xffa4a8ae); b = Colour (0xff3a3c40); break;
+            case Cloth::silverBlue:   a = Colour (0xffa8b2bd); b = Colour (0xff3a4458); break;
+            case Cloth::wheat:        a = Colour (0xffd6bd86); b = Colour (0xff9a7a46); break;
+            case Cloth::oxblood:      a = Colour (0xff7a2420); b = Colour (0xff3e1210); break;
+            case Cloth::basket:       a = Colour (0xff3c3b3a); b = Colour (0xff5e5c58); break;
             case Cloth::brownDiamond: a = Colour (0xff5b3a22); b = Colour (0xffb49a6a); break;
             default:                  a = Colour (0xff333333); b = Colour (0xff777777); break;
         }
         float mix;
+        bool stripe = false;
         if (kind == Cloth::saltPepper)
-            mix = threadShade > 0.62f ? 0.85f : 0.1f;        // light flecks in dark yarn
+            mix = crossing > 0.6f ? 0.75f + 0.25f * crossing : 0.1f * crossing;   // light flecks in dark yarn
         else if (kind == Cloth::oxblood)
-            mix = ((over ? ty : tx) % 9 == 0) ? 0.0f : 0.35f + 0.2f * threadShade; // gold stripe every ninth
+        {
+            stripe = (over ? ty : tx) % 9 == 0;                                   // gold thread every ninth
+            mix = 0.3f + 0.25f * crossing;
+        }
         else if (kind == Cloth::brownDiamond)
         {
             const int d = std::abs (((tx + ty) % 12) - 6) + std::abs (((tx - ty + 1200) % 12) - 6);
             mix = d < 3 ? 0.85f : 0.15f;
         }
+        else if (basket)
+            mix = over ? 0.2f : 0.75f;
         else
-            mix = over ? 0.25f + 0.3f * threadShade : 0.65f + 0.2f * threadShade;
+            mix = (over ? 0.3f : 0.7f) + 0.2f * (crossing - 0.5f);
 
         Colour c = a.interpolatedWith (b, juce::jlimit (0.0f, 1.0f, mix));
-        if (kind == Cloth::oxblood && ((over ? ty : tx) % 9 == 0))
+        if (stripe)
             c = Colour (0xffb08d3c);
-        const float light = 0.55f + 0.5f * round + fine * 0.12f;
+        const float light = 0.6f + 0.45f * round + yarn * 0.06f;
         return scaled (c, light);
     });
 }
 
 void fillTextured (Graphics& g, const Path& path, const Image& texture, float s, Point<float> origin)
 {
-    g.setFillType (juce::FillType (texture, juce::AffineTransform::scale (1.0f / s).translated (origin)));
+    // Tiles sit on whole pixels: a fractional offset would resample (and blur) them.
+    const Point<float> snapped (std::round (origin.x * s) / s, std::round (origin.y * s) / s);
+    g.setFillType (juce::FillType (texture, juce::AffineTransform::scale (1.0f / s).translated (snapped)));
     g.fillPath (path);
 }
 
@@ -295,11 +330,18 @@ void dropShadow (Graphics& g, const Path& p, Colour c, float radius, Point<float
 
 void vignette (Graphics& g, Rectangle<float> r, float strength)
 {
-    juce::ColourGradient v (Colour (0x00000000), r.getCentreX(), r.getCentreY(),
-                            juce::Colours::black.withAlpha (strength), r.getX(), r.getY(), true);
-    v.addColour (0.6, Colour (0x00000000));
-    g.setGradientFill (v);
-    g.fillRect (r);
+    // Darker toward the edges: bands along each side rather than one radial gradient, so the rows
+    // of the middle keep their texture's repeat (and the file stays small).
+    const auto black = juce::Colours::black;
+    const float band = std::min (r.getWidth(), r.getHeight()) * 0.35f;
+    auto edge = [&] (Rectangle<float> area, Point<float> from, Point<float> to) {
+        g.setGradientFill (juce::ColourGradient (black.withAlpha (strength * 0.6f), from, black.withAlpha (0.0f), to, false));
+        g.fillRect (area);
+    };
+    edge (r.withHeight (band), r.getTopLeft(), { r.getX(), r.getY() + band });
+    edge (r.withTrimmedTop (r.getHeight() - band), r.getBottomLeft(), { r.getX(), r.getBottom() - band });
+    edge (r.withWidth (band), r.getTopLeft(), { r.getX() + band, r.getY() });
+    edge (r.withTrimmedLeft (r.getWidth() - band), r.getTopRight(), { r.getRight() - band, r.getY() });
 }
 
 void screw (Graphics& g, Point<float> c, float r, float angle)
@@ -374,6 +416,19 @@ void led (Graphics& g, Point<float> c, float r, Colour colour, bool lit)
     g.fillEllipse (c.x - r, c.y - r, r * 2.0f, r * 2.0f);
     g.setColour (juce::Colours::white.withAlpha (lit ? 0.8f : 0.3f));
     g.fillEllipse (c.x - r * 0.5f, c.y - r * 0.6f, r * 0.55f, r * 0.4f);
+}
+
+void prepareFonts()
+{
+    juce::String ascii;
+    for (juce::juce_wchar c = 32; c < 127; ++c)
+        ascii += juce::String::charToString (c);
+    for (const bool bold : { false, true })
+        for (const bool italic : { false, true })
+            font (12.0f, bold, italic).getStringWidthFloat (ascii);
+    // The renderer's glyph cache is created on first use; make that happen here.
+    Canvas cv (8, 8, 1.0f);
+    text (*cv.g, "A", { 0.0f, 0.0f, 8.0f, 8.0f }, 6.0f, false, juce::Colours::white);
 }
 
 juce::Font font (float height, bool bold, bool italic)

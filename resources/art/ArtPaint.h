@@ -28,21 +28,19 @@ struct Canvas
 
 uint32 hash (uint32 x, uint32 y, uint32 seed) noexcept;
 float hash01 (uint32 x, uint32 y, uint32 seed) noexcept;
-// Smooth value noise 0..1 with cells of cw x ch pixels.
-float valueNoise (float x, float y, float cw, float ch, uint32 seed) noexcept;
 
 enum class Tolex { levant, smooth, tweed, check };
 enum class Metal { aluminium, gold, blackAnodised, chrome, copper, cream, whiteEnamel };
 enum class Cloth { saltPepper, silver, wheat, oxblood, blackMesh, basket, steel, brownDiamond, silverBlue };
 
-// Textures at the pixel size of a logical rectangle of w x h at scale s.
-Image makeTolex (int w, int h, float s, Colour base, Tolex kind, uint32 seed);
-Image makeMetal (int w, int h, float s, Metal kind, uint32 seed);
-Image makeCloth (int w, int h, float s, Cloth kind, uint32 seed);
+// Seamless texture tiles at scale s (fills repeat them); safe to call from several threads.
+Image makeTolex (float s, Colour base, Tolex kind, uint32 seed);
+Image makeMetal (float s, Metal kind, uint32 seed);
+Image makeCloth (float s, Cloth kind, uint32 seed);
 // Enamel with a faint orange-peel for pedals.
-Image makeEnamel (int w, int h, float s, Colour base, uint32 seed);
+Image makeEnamel (float s, Colour base, uint32 seed);
 
-// Fills a path with a texture whose top-left sits at origin (face coordinates).
+// Fills a path with a texture tile repeated from origin (face coordinates).
 void fillTextured (Graphics& g, const Path& path, const Image& texture, float s, Point<float> origin);
 void fillTextured (Graphics& g, Rectangle<float> area, const Image& texture, float s);
 
@@ -60,7 +58,10 @@ void jewel (Graphics& g, Point<float> c, float r, Colour colour, bool lit);
 void led (Graphics& g, Point<float> c, float r, Colour colour, bool lit);
 void glow (Graphics& g, Point<float> c, float r, Colour colour, float alpha);
 
-// Text in the embedded faces.
+// Text in the embedded faces. The faces load each glyph on first use, which is not safe on
+// several threads at once: prepareFonts loads every printable ASCII glyph of the four faces
+// before painting goes parallel, and text then keeps to that range.
+void prepareFonts();
 juce::Font font (float height, bool bold, bool italic = false);
 void text (Graphics& g, const juce::String& t, Rectangle<float> r, float height, bool bold, Colour c,
            juce::Justification j = juce::Justification::centred, bool italic = false);

@@ -7,7 +7,7 @@
 
 namespace art
 {
-bool writePng (const juce::Image& image, const juce::File& file)
+bool writePng (const juce::Image& image, const juce::File& file, int level)
 {
     FILE* fp = std::fopen (file.getFullPathName().toRawUTF8(), "wb");
     if (fp == nullptr)
@@ -22,7 +22,10 @@ bool writePng (const juce::Image& image, const juce::File& file)
     }
     const int w = image.getWidth(), h = image.getHeight();
     png_init_io (png, fp);
-    png_set_compression_level (png, 2);
+    // Textures repeat along each row, so the encoder's matches do most of the work; adaptive
+    // filters take care of the gradients.
+    png_set_compression_level (png, level);
+    png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
     png_set_IHDR (png, info, (png_uint_32) w, (png_uint_32) h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info (png, info);
@@ -31,10 +34,11 @@ bool writePng (const juce::Image& image, const juce::File& file)
     std::vector<png_byte> row (static_cast<size_t> (w) * 4);
     for (int y = 0; y < h; ++y)
     {
+        const auto* src = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
         for (int x = 0; x < w; ++x)
         {
-            // Un-premultiply
-            const auto c = data.getPixelColour (x, y);
+            juce::PixelARGB c = src[x];
+            c.unpremultiply();
             auto* p = &row[static_cast<size_t> (x) * 4];
             p[0] = c.getRed(); p[1] = c.getGreen(); p[2] = c.getBlue(); p[3] = c.getAlpha();
         }

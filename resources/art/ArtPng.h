@@ -4,7 +4,7 @@
 
 namespace art
 {
-// Writes an ARGB image as an 8-bit RGBA PNG. A low deflate effort keeps the build fast; the
-// files stay deterministic (no time or text chunks).
-bool writePng (const juce::Image& image, const juce::File& file);
+// Writes an ARGB image as an 8-bit RGBA PNG at a deflate level (1 fast .. 9 small); the files
+// stay deterministic (no time or text chunks).
+bool writePng (const juce::Image& image, const juce::File& file, int level);
 }
