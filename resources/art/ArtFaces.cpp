@@ -142,7 +142,8 @@ void piping (Graphics& g, Rectangle<float> r, float corner, Colour c)
 
 void speakerHints (Graphics& g, Rectangle<float> area, const juce::String& layout)
 {
-    // Cones showing faintly through the cloth: a darker disc, a rim and a dust cap.
+    // Cones showing through the cloth: flat shadows (a gradient would break the cloth's repeat),
+    // the surround, the cone's edge and the dust cap.
     const int count = layout.upToFirstOccurrenceOf ("x", false, false).getIntValue();
     const float inches = layout.fromFirstOccurrenceOf ("x", false, false).getFloatValue();
     int cols = count, rows = 1;
@@ -150,21 +151,28 @@ void speakerHints (Graphics& g, Rectangle<float> area, const juce::String& layou
     if (count == 8) { cols = 4; rows = 2; }
     cols = std::max (1, cols);
     const float cellW = area.getWidth() / cols, cellH = area.getHeight() / rows;
-    const float r = std::min (cellW, cellH) * (inches >= 15.0f ? 0.46f : inches >= 12.0f ? 0.43f : 0.40f);
+    const float r = std::min (cellW, cellH) * (inches >= 15.0f ? 0.47f : inches >= 12.0f ? 0.45f : 0.42f);
+    auto disc = [&] (Point<float> c, float radius, Colour colour) {
+        g.setColour (colour);
+        g.fillEllipse (c.x - radius, c.y - radius, radius * 2.0f, radius * 2.0f);
+    };
+    auto circle = [&] (Point<float> c, float radius, Colour colour, float width) {
+        g.setColour (colour);
+        g.drawEllipse (c.x - radius, c.y - radius, radius * 2.0f, radius * 2.0f, width);
+    };
+    const auto black = juce::Colours::black, white = juce::Colours::white;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x)
         {
             const Point<float> c (area.getX() + cellW * (x + 0.5f), area.getY() + cellH * (y + 0.5f));
-            juce::ColourGradient cone (juce::Colours::black.withAlpha (0.42f), c.x, c.y, juce::Colours::black.withAlpha (0.14f), c.x + r, c.y, true);
-            cone.addColour (0.3, juce::Colours::black.withAlpha (0.2f));
-            g.setGradientFill (cone);
-            g.fillEllipse (c.x - r, c.y - r, r * 2.0f, r * 2.0f);
-            g.setColour (juce::Colours::white.withAlpha (0.06f));
-            g.drawEllipse (c.x - r, c.y - r, r * 2.0f, r * 2.0f, 2.0f);
-            g.setColour (juce::Colours::black.withAlpha (0.25f));
-            g.drawEllipse (c.x - r * 0.93f, c.y - r * 0.93f, r * 1.86f, r * 1.86f, 1.5f);
-            g.setColour (juce::Colours::white.withAlpha (0.05f));
-            g.fillEllipse (c.x - r * 0.22f, c.y - r * 0.24f, r * 0.44f, r * 0.44f);
+            disc (c, r, black.withAlpha (0.16f));
+            disc (c, r * 0.84f, black.withAlpha (0.10f));
+            disc (c, r * 0.5f, black.withAlpha (0.08f));
+            circle (c, r, black.withAlpha (0.35f), 1.6f);
+            circle (c.translated (-0.6f, -0.8f), r * 0.985f, white.withAlpha (0.06f), 1.0f);
+            circle (c, r * 0.84f, black.withAlpha (0.22f), 1.2f);
+            disc (c, r * 0.2f, black.withAlpha (0.18f));
+            circle (c.translated (-0.5f, -0.6f), r * 0.2f, white.withAlpha (0.10f), 1.0f);
         }
 }
 
@@ -315,61 +323,100 @@ void paintAmp (Graphics& g, const ModelLayout& m, float s)
     ampLamp (g, m, false);
 }
 
+// The looks of the cabinets: tolex, grille cloth, control plate, piping and logo.
+struct CabLook
+{
+    Colour tolex;
+    Tolex kind;
+    Cloth cloth;
+    Metal plate;
+    Colour piping;
+    BadgeStyle logo;
+};
+
+const CabLook& cabLook (int look)
+{
+    static const CabLook looks[] = {
+        { Colour (0xff141416), Tolex::levant, Cloth::saltPepper,   Metal::gold,          Colour (0xffe8e4da), BadgeStyle::plate },  // British black
+        { Colour (0xff141416), Tolex::levant, Cloth::silver,       Metal::aluminium,     Colour (0xffc8c8c8), BadgeStyle::script }, // black-panel
+        { Colour (0xffd9bf8a), Tolex::tweed,  Cloth::wheat,        Metal::cream,         Colour (0xff5a3a1e), BadgeStyle::script }, // tweed
+        { Colour (0xff2a1d16), Tolex::levant, Cloth::oxblood,      Metal::copper,        Colour (0xffc9b68a), BadgeStyle::plate },  // brown and oxblood
+        { Colour (0xff141416), Tolex::smooth, Cloth::basket,       Metal::blackAnodised, Colour (0xff9a9a9a), BadgeStyle::block },  // modern black
+        { Colour (0xff111113), Tolex::smooth, Cloth::blackMesh,    Metal::blackAnodised, Colour (0xff5a6a80), BadgeStyle::block },  // high gain
+        { Colour (0xff141416), Tolex::levant, Cloth::steel,        Metal::blackAnodised, Colour (0xff8a8f96), BadgeStyle::block },  // bass
+        { Colour (0xff1a1716), Tolex::levant, Cloth::brownDiamond, Metal::copper,        Colour (0xffc9b68a), BadgeStyle::plate },  // chime
+        { Colour (0xffe6e2d8), Tolex::levant, Cloth::basket,       Metal::chrome,        Colour (0xff202020), BadgeStyle::plate },  // white
+        { Colour (0xff24395a), Tolex::levant, Cloth::silverBlue,   Metal::aluminium,     Colour (0xffd0d6de), BadgeStyle::script }, // blue
+        { Colour (0xff5e1620), Tolex::levant, Cloth::wheat,        Metal::gold,          Colour (0xffe9dfc4), BadgeStyle::script }, // wine
+    };
+    return looks[juce::jlimit (0, (int) std::size (looks) - 1, look)];
+}
+
 void paintCab (Graphics& g, const ModelLayout& m, float s)
 {
-    // Tolex and cloth by grille variant.
-    struct CabLook { Colour tolex; Tolex kind; Cloth cloth; Metal plate; Colour piping; };
-    static const CabLook looks[] = {
-        { Colour (0xff141416), Tolex::levant, Cloth::saltPepper,   Metal::gold,          Colour (0xffe8e4da) },
-        { Colour (0xff141416), Tolex::levant, Cloth::silver,       Metal::aluminium,     Colour (0xffc8c8c8) },
-        { Colour (0xffd9bf8a), Tolex::tweed,  Cloth::brownDiamond, Metal::cream,         Colour (0xff5a3a1e) },
-        { Colour (0xff1d1a18), Tolex::levant, Cloth::oxblood,      Metal::copper,        Colour (0xffc9b68a) },
-        { Colour (0xff141416), Tolex::smooth, Cloth::basket,       Metal::blackAnodised, Colour (0xff9a9a9a) },
-        { Colour (0xff111113), Tolex::smooth, Cloth::blackMesh,    Metal::blackAnodised, Colour (0xff5a6a80) },
-        { Colour (0xff141416), Tolex::levant, Cloth::steel,        Metal::blackAnodised, Colour (0xff8a8f96) },
-    };
-    const auto& k = looks[juce::jlimit (0, 6, m.grille)];
+    const auto& k = cabLook (m.grille);
     Look caseLook {};
     caseLook.tolex = k.tolex;
     caseLook.tolexKind = k.kind;
     paintCase (g, m, caseLook, s);
 
     const float w = static_cast<float> (m.width), h = static_cast<float> (m.height);
-    // Top rail: logo plate at the left, control plate where the panel puts its knobs.
+    // Top rail: logo at the left, control plate where the cabinet panel puts its knobs.
     const Rectangle<float> controls (262.0f, 14.0f, 514.0f, 92.0f);
     const Rectangle<float> grille (20.0f, 118.0f, w - 40.0f, h - 136.0f);
 
     Path cp;
     cp.addRoundedRectangle (controls, 5.0f);
     dropShadow (g, cp, juce::Colours::black.withAlpha (0.3f), 3.0f, { 0.0f, 2.0f });
-    fillTextured (g, cp, makeMetal (s, k.plate,
-                                    seedOf (m.id, 7)), s, controls.getTopLeft());
+    fillTextured (g, cp, makeMetal (s, k.plate, seedOf (m.id, 7)), s, controls.getTopLeft());
     shadeMetalPlate (g, controls, 5.0f, k.plate);
     for (auto p : { controls.getTopLeft() + Point<float> (9.0f, 9.0f), controls.getBottomLeft() + Point<float> (9.0f, -9.0f),
                     controls.getTopRight() + Point<float> (-9.0f, 9.0f), controls.getBottomRight() + Point<float> (-9.0f, -9.0f) })
         screw (g, p, 3.2f, p.x * 0.05f);
 
-    // Name plate
-    const Rectangle<float> logo (28.0f, 30.0f, 222.0f, 60.0f);
-    Path lp;
-    lp.addRoundedRectangle (logo, 6.0f);
-    dropShadow (g, lp, juce::Colours::black.withAlpha (0.35f), 4.0f, { 1.5f, 2.5f });
-    fillTextured (g, lp, makeMetal (s, Metal::chrome, seedOf (m.id, 9)), s, logo.getTopLeft());
-    shadeMetalPlate (g, logo, 6.0f, Metal::chrome);
-    badgeText (g, m.name, logo.reduced (14.0f, 8.0f).withTrimmedBottom (14.0f), 20.0f, true,
-               Colour (0xff202020), Colour (0xff000000), Colour (0x30ffffff));
-    engraved (g, m.speakers.toUpperCase() + " CABINET", logo.reduced (14.0f, 6.0f).withTrimmedTop (32.0f), 9.0f, Colour (0xff3a3a3a));
+    // Logo: a plate, chrome script on the tolex, or block letters; the speaker layout below it.
+    const Rectangle<float> logo (28.0f, 24.0f, 222.0f, 72.0f);
+    const bool lightTolex = k.tolex.getPerceivedBrightness() > 0.5f;
+    const Colour small = lightTolex ? Colour (0xff2a2118) : Colour (0xffd3d3d3);
+    if (k.logo == BadgeStyle::plate)
+    {
+        const Rectangle<float> plate = logo.withTrimmedBottom (14.0f);
+        Path lp;
+        lp.addRoundedRectangle (plate, 6.0f);
+        dropShadow (g, lp, juce::Colours::black.withAlpha (0.35f), 4.0f, { 1.5f, 2.5f });
+        const Metal metal = k.plate == Metal::blackAnodised ? Metal::chrome : k.plate;
+        fillTextured (g, lp, makeMetal (s, metal, seedOf (m.id, 9)), s, plate.getTopLeft());
+        shadeMetalPlate (g, plate, 6.0f, metal);
+        badgeText (g, m.name, plate.reduced (16.0f, 8.0f), 21.0f, true, Colour (0xff2a2a2a), Colour (0xff000000), Colour (0x30ffffff));
+        screw (g, { plate.getX() + 8.0f, plate.getCentreY() }, 2.6f, 0.4f);
+        screw (g, { plate.getRight() - 8.0f, plate.getCentreY() }, 2.6f, 1.2f);
+    }
+    else if (k.logo == BadgeStyle::script)
+        badgeText (g, m.name, logo.withTrimmedBottom (16.0f), 26.0f, true, lightTolex ? Colour (0xff5a3a1e) : Colour (0xffffffff),
+                   lightTolex ? Colour (0xff2a1a0a) : Colour (0xff9aa0a8), lightTolex ? Colour (0x40ffffff) : Colour (0xff000000));
+    else
+    {
+        badgeText (g, m.name.toUpperCase(), logo.withTrimmedBottom (18.0f), 22.0f, false, Colour (0xfff0f0f0), Colour (0xff8a9099),
+                   Colour (0xff000000));
+        g.setColour (k.piping);
+        g.fillRect (logo.getX() + 30.0f, logo.getBottom() - 19.0f, logo.getWidth() - 60.0f, 1.5f);
+    }
+    engraved (g, m.speakers.toUpperCase() + " CABINET", logo.withTrimmedTop (logo.getHeight() - 14.0f), 10.0f, small);
 
-    // Grille cloth with the speakers hinted through it
+    // Grille cloth with the speakers hinted through it, lit from above.
     Path gp;
     gp.addRoundedRectangle (grille, 8.0f);
-    fillTextured (g, gp, makeCloth (s, k.cloth,
-                                    seedOf (m.id, 3)), s, grille.getTopLeft());
+    fillTextured (g, gp, makeCloth (s, k.cloth, seedOf (m.id, 3)), s, grille.getTopLeft());
     {
         Graphics::ScopedSaveState st (g);
         g.reduceClipRegion (gp);
-        speakerHints (g, grille.reduced (20.0f, 8.0f), m.speakers);
-        vignette (g, grille, 0.6f);
+        speakerHints (g, grille.reduced (24.0f, 10.0f), m.speakers);
+        juce::ColourGradient light (juce::Colours::white.withAlpha (0.10f), 0.0f, grille.getY(), juce::Colours::black.withAlpha (0.25f),
+                                    0.0f, grille.getBottom(), false);
+        light.addColour (0.35, juce::Colours::white.withAlpha (0.0f));
+        g.setGradientFill (light);
+        g.fillRect (grille);
+        vignette (g, grille, 0.45f);
     }
     piping (g, grille.expanded (1.5f), 9.0f, k.piping);
 
@@ -390,46 +437,109 @@ void paintCab (Graphics& g, const ModelLayout& m, float s)
     }
 }
 
+// A pedal's enamel, ink and the word printed under its name.
+struct PedalLook
+{
+    Colour enamel, ink, accent;
+    const char* kind;
+};
+
+PedalLook pedalLook (int id)
+{
+    if (id == 29) return { Colour (0xffe0a92a), textOnLight, Colour (0xff7a1e12), "BOOST / EQ" };
+    if (id == 3)  return { Colour (0xff2c8a4c), Colour (0xfff4f1e8), Colour (0xff0f3a20), "OVERDRIVE" };
+    return { Colour (0xff2a5ca8), Colour (0xfff4f1e8), Colour (0xffe8c35a), "ENHANCER" };
+}
+
 void paintPedal (Graphics& g, const ModelLayout& m, float s)
 {
     const float w = static_cast<float> (m.width), h = static_cast<float> (m.height);
-    const Colour enamel = m.id == 3 ? Colour (0xff2f8a4a) : m.id == 29 ? Colour (0xffd9a52c) : Colour (0xff2a5ca8);
-    const Colour ink = m.id == 29 ? textOnLight : Colour (0xfff4f1e8);
+    const auto k = pedalLook (m.id);
+    const auto white = juce::Colours::white, black = juce::Colours::black;
+
+    // Die-cast box: enamel with orange-peel, a rolled edge lit from above and a soft shadow.
+    const Rectangle<float> body (4.0f, 4.0f, w - 8.0f, h - 8.0f);
     Path box;
-    box.addRoundedRectangle (4.0f, 4.0f, w - 8.0f, h - 8.0f, 14.0f);
-    dropShadow (g, box, juce::Colours::black.withAlpha (0.45f), 4.0f, { 1.5f, 3.0f });
-    fillTextured (g, box, makeEnamel (s, enamel, seedOf (m.id, 1)), s, { 0.0f, 0.0f });
-    juce::ColourGradient sheen (juce::Colours::white.withAlpha (0.25f), 0.0f, 4.0f, juce::Colours::black.withAlpha (0.3f), 0.0f, h, false);
-    sheen.addColour (0.1, juce::Colours::white.withAlpha (0.0f));
-    sheen.addColour (0.85, juce::Colours::black.withAlpha (0.0f));
+    box.addRoundedRectangle (body, 16.0f);
+    dropShadow (g, box, black.withAlpha (0.5f), 4.0f, { 1.5f, 3.0f });
+    fillTextured (g, box, makeEnamel (s, k.enamel, seedOf (m.id, 1)), s, { 0.0f, 0.0f });
+    juce::ColourGradient sheen (white.withAlpha (0.30f), 0.0f, body.getY(), black.withAlpha (0.28f), 0.0f, body.getBottom(), false);
+    sheen.addColour (0.08, white.withAlpha (0.06f));
+    sheen.addColour (0.5, white.withAlpha (0.0f));
+    sheen.addColour (0.9, black.withAlpha (0.05f));
     g.setGradientFill (sheen);
     g.fillPath (box);
-    g.setColour (juce::Colours::white.withAlpha (0.3f));
-    g.drawRoundedRectangle (5.0f, 5.0f, w - 10.0f, h - 10.0f, 13.0f, 1.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    // Rolled edge: a bright rim inside the outline, a darker band within it.
+    g.setColour (white.withAlpha (0.35f));
+    g.drawRoundedRectangle (body.reduced (1.2f), 15.0f, 1.4f);
+    g.setColour (black.withAlpha (0.18f));
+    g.drawRoundedRectangle (body.reduced (4.5f), 12.0f, 3.0f);
+    g.setColour (black.withAlpha (0.7f));
     g.strokePath (box, juce::PathStrokeType (1.0f));
 
-    // Labels
+    // Printed graphics: an inset border, jack and power legends along the top edge.
+    const Rectangle<float> border = body.reduced (12.0f);
+    g.setColour (k.ink.withAlpha (0.55f));
+    g.drawRoundedRectangle (border, 8.0f, 0.9f);
+    engraved (g, "< OUT", { 22.0f, 19.0f, 50.0f, 10.0f }, 8.5f, k.ink.withAlpha (0.85f), juce::Justification::centredLeft);
+    engraved (g, "IN <", { w - 72.0f, 19.0f, 50.0f, 10.0f }, 8.5f, k.ink.withAlpha (0.85f), juce::Justification::centredRight);
+    engraved (g, "DC 9V", { w * 0.5f - 25.0f, 19.0f, 50.0f, 10.0f }, 8.5f, k.ink.withAlpha (0.85f));
+
+    // Knob scales and labels from the layout table; the status lamp's bezel.
     for (const auto& c : m.controls)
     {
-        if (c.label.isEmpty())
-            continue;
         const auto b = c.bounds.toFloat();
-        engraved (g, c.label, { b.getCentreX() - 40.0f, b.getBottom() + 3.0f, 80.0f, 12.0f }, 10.0f, ink);
+        if (c.kind == ControlKind::knob)
+        {
+            const float r = b.getWidth() * 0.5f + 2.5f;
+            for (int i = 0; i <= 10; ++i)
+            {
+                const float a = (-150.0f + 30.0f * static_cast<float> (i)) * juce::MathConstants<float>::pi / 180.0f;
+                const Point<float> p (b.getCentreX() + r * std::sin (a), b.getCentreY() - r * std::cos (a));
+                const float dot = i % 5 == 0 ? 1.3f : 0.8f;
+                g.setColour (k.ink.withAlpha (0.9f));
+                g.fillEllipse (p.x - dot, p.y - dot, dot * 2.0f, dot * 2.0f);
+            }
+        }
+        if (c.kind == ControlKind::powerLamp)
+        {
+            const auto centre = b.getCentre();
+            g.setColour (black.withAlpha (0.45f));
+            g.fillEllipse (centre.x - 9.5f, centre.y - 8.5f, 20.0f, 20.0f);
+            juce::ColourGradient bezel (Colour (0xfff4f4f4), centre.x - 9.0f, centre.y - 9.0f, Colour (0xff45474b), centre.x + 9.0f,
+                                        centre.y + 9.0f, false);
+            g.setGradientFill (bezel);
+            g.fillEllipse (centre.x - 9.0f, centre.y - 9.0f, 18.0f, 18.0f);
+            g.setColour (Colour (0xff101010));
+            g.fillEllipse (centre.x - 6.5f, centre.y - 6.5f, 13.0f, 13.0f);
+        }
+        if (c.label.isNotEmpty())
+            engraved (g, c.label, { b.getCentreX() - 40.0f, b.getBottom() + (c.kind == ControlKind::knob ? 6.0f : 3.0f), 80.0f, 12.0f },
+                      10.0f, k.ink);
     }
-    // Name band
-    const Rectangle<float> band (18.0f, 196.0f, w - 36.0f, 50.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.22f));
-    g.fillRoundedRectangle (band, 6.0f);
-    g.setColour (ink.withAlpha (0.6f));
-    g.drawRoundedRectangle (band.reduced (3.0f), 4.0f, 0.8f);
-    badgeText (g, m.name.toUpperCase(), band.reduced (10.0f, 6.0f), 19.0f, false, ink, ink.darker (0.3f), juce::Colours::black.withAlpha (0.4f));
-    // Footswitch plinth
-    screw (g, { 20.0f, 20.0f }, 3.0f, 0.2f);
-    screw (g, { w - 20.0f, 20.0f }, 3.0f, 0.9f);
-    screw (g, { 20.0f, h - 20.0f }, 3.0f, 1.3f);
-    screw (g, { w - 20.0f, h - 20.0f }, 3.0f, 0.5f);
+
+    // The name: large italic letters over an accent rule, the kind of effect below.
+    const Rectangle<float> band (18.0f, 198.0f, w - 36.0f, 56.0f);
+    g.setColour (k.accent);
+    g.fillRoundedRectangle (band.getX() + 8.0f, band.getY() + 33.0f, band.getWidth() - 16.0f, 3.0f, 1.5f);
+    badgeText (g, m.name.toUpperCase(), band.withHeight (32.0f).reduced (4.0f, 0.0f), 21.0f, true, k.ink, k.ink.darker (0.25f),
+               black.withAlpha (0.35f));
+    engraved (g, k.kind, { band.getX(), band.getY() + 39.0f, band.getWidth(), 12.0f }, 9.5f, k.ink.withAlpha (0.85f));
+
+    // A ring printed round the footswitch.
+    for (const auto& c : m.controls)
+        if (c.kind == ControlKind::powerSwitch)
+        {
+            const auto centre = c.bounds.toFloat().getCentre();
+            g.setColour (k.ink.withAlpha (0.35f));
+            g.drawEllipse (centre.x - 33.0f, centre.y - 33.0f, 66.0f, 66.0f, 1.0f);
+        }
 }
+}
+
+bool darkCabinetCaptions (int look)
+{
+    return metalBase (cabLook (look).plate).getPerceivedBrightness() > 0.5f;
 }
 
 Image paintFace (const ModelLayout& m, float s)

@@ -8,6 +8,8 @@ namespace art
 {
 // A model's face at scale s, power off.
 Image paintFace (const ModelLayout& m, float s);
+// Whether the captions of a cabinet look need to be dark (it has a light control plate).
+bool darkCabinetCaptions (int look);
 // The power-on face made from the plain one.
 Image paintLit (const ModelLayout& m, float s, const Image& face);
 

@@ -1,5 +1,7 @@
 #include "ArtLayout.h"
 
+#include "ArtFaces.h"
+
 #include "core/ModuleFactories.h"
 #include "dsp/CabProcessor.h"
 #include "dsp/MultiChannelProcessor.h"
@@ -69,13 +71,13 @@ struct CabinetDesign
 
 // Cabinets in identifier order; the speaker layout comes from each one's impulse response.
 const CabinetDesign cabinetDesigns[] = {
-    { 801, "Dark Lux Combo",     3 }, { 802, "Teuton V30",        5 }, { 803, "Chime Top-Boost",   2 },
-    { 804, "Brit Traditional",   0 }, { 805, "Workman Ten",       4 }, { 806, "Jazz Twin",         0 },
-    { 807, "Cali Rect Stack",    5 }, { 808, "Bass Tens",         6 }, { 809, "Free Open-Back",    1 },
+    { 801, "Dark Lux Combo",     3 }, { 802, "Teuton V30",        5 }, { 803, "Chime Top-Boost",   7 },
+    { 804, "Brit Traditional",   0 }, { 805, "Workman Ten",       4 }, { 806, "Jazz Twin",         1 },
+    { 807, "Cali Rect Stack",    5 }, { 808, "Bass Tens",         6 }, { 809, "Free Open-Back",    9 },
     { 810, "Tweed Base Twin",    2 }, { 811, "Area Sixty-Five",   0 }, { 812, "Big Fridge Bass",   6 },
-    { 813, "Highway Vintage",    3 }, { 814, "Adam Top Tens",     4 }, { 815, "Deity V30",         5 },
+    { 813, "Highway Vintage",   10 }, { 814, "Adam Top Tens",     4 }, { 815, "Deity V30",         3 },
     { 816, "Silver Twin Open",   1 }, { 817, "Dizzy V30",         5 }, { 818, "Alloy Bass Tens",   6 },
-    { 819, "Adam Bottom Fifteen",4 }, { 820, "Brit Jubilee",      3 }, { 821, "Teuton Triple",     5 },
+    { 819, "Adam Bottom Fifteen",4 }, { 820, "Brit Jubilee",      8 }, { 821, "Teuton Triple",     5 },
 };
 
 struct PedalDesign
@@ -315,8 +317,7 @@ ModelLayout cabinetLayout (const CabinetDesign& d)
     // "WORK MAN 4x10.wav" -> "4x10"
     const auto ir = CabProcessor::getCabinetIRName (d.id).upToLastOccurrenceOf (".", false, false);
     m.speakers = ir.fromLastOccurrenceOf (" ", false, false).toLowerCase();
-    // Light tolex rails carry black captions; the others white.
-    m.darkCaptions = d.grille == 2;
+    m.darkCaptions = darkCabinetCaptions (d.grille);
     return m;
 }
 

@@ -99,6 +99,26 @@ juce::Image withControls (const ModelLayout& m, const juce::Image& face, float s
         const bool on = c.kind == ControlKind::powerSwitch || c.kind == ControlKind::powerLamp || c.channel == 0;
         g.drawImage (find (on ? c.onImage : c.offImage), b.toFloat());
     }
+    if (m.type == 2)
+    {
+        // The cabinet panel's own controls: three dials with value boxes, captions, power switch.
+        const auto dial = dialImage (92, s), pointer = dialPointerImage (92, s);
+        const char* captions[] = { "Presence", "LPF", "HPF" };
+        const char* values[] = { "0.0 dB", "8.0 kHz", "80 Hz" };
+        const juce::Rectangle<float> captionAreas[] = { { 337, 68, 75, 16 }, { 494, 68, 35, 16 }, { 625, 68, 35, 16 } };
+        const float xs[] = { 280, 420, 550 };
+        for (int i = 0; i < 3; ++i)
+        {
+            const juce::Rectangle<float> square (xs[i], 25, 70, 70);
+            g.drawImage (dial, square);
+            g.drawImage (pointer, square);
+            g.setColour (juce::Colour (0xff555555));
+            g.fillRect (xs[i] + 70, 51.0f, 50.0f, 18.0f);
+            text (g, values[i], { xs[i] + 70, 51.0f, 50.0f, 18.0f }, 11.0f, false, juce::Colours::white);
+            text (g, captions[i], captionAreas[i], 14.0f, true, m.darkCaptions ? juce::Colours::black : juce::Colours::white);
+        }
+        g.drawImage (find ("Switch/switch-h-on.png"), { 717, 45, 39, 24 });
+    }
     return out;
 }
 

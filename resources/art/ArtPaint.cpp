@@ -241,7 +241,7 @@ Image makeCloth (float s, Cloth kind, uint32 seed)
         Colour a, b;   // the two yarns
         switch (kind)
         {
-            case Cloth::saltPepper:   a = Colour (0xff242424); b = Colour (0xffc8c4b8); break;
+            case Cloth::saltPepper:   a = Colour (0xff2a2a2a); b = Colour (0xffa8a49a); break;
             case Cloth::silver:       a = Colour (0xffa4a8ae); b = Colour (0xff3a3c40); break;
             case Cloth::silverBlue:   a = Colour (0xffa8b2bd); b = Colour (0xff3a4458); break;
             case Cloth::wheat:        a = Colour (0xffd6bd86); b = Colour (0xff9a7a46); break;
@@ -253,7 +253,8 @@ Image makeCloth (float s, Cloth kind, uint32 seed)
         float mix;
         bool stripe = false;
         if (kind == Cloth::saltPepper)
-            mix = crossing > 0.6f ? 0.75f + 0.25f * crossing : 0.1f * crossing;   // light flecks in dark yarn
+            // Dark warp, weft twisted from light and dark yarn: fine light dashes where the weft is on top.
+            mix = over && hash01 (static_cast<uint32> (ty), 7u, seed) > 0.45f ? 0.45f + 0.45f * crossing : 0.08f * crossing;
         else if (kind == Cloth::oxblood)
         {
             stripe = (over ? ty : tx) % 9 == 0;                                   // gold thread every ninth
@@ -459,6 +460,10 @@ float textWidth (const juce::String& t, float height, bool bold, bool italic)
 void badgeText (Graphics& g, const juce::String& t, Rectangle<float> r, float height, bool italic,
                 Colour top, Colour bottom, Colour outline, juce::Justification j)
 {
+    // A name too long for its place gets smaller letters, never an ellipsis.
+    const float width = textWidth (t, height, true, italic) * 1.04f;
+    if (width > r.getWidth())
+        height *= r.getWidth() / width;
     juce::GlyphArrangement ga;
     ga.addFittedText (font (height, true, italic), t, r.getX(), r.getY(), r.getWidth(), r.getHeight(), j, 1, 1.0f);
     Path p;
