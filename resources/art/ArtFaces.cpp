@@ -568,10 +568,12 @@ Image paintBackground (float s)
     Canvas cv (w, h, s);
     auto& g = *cv.g;
     fillTextured (g, Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), makeTolex (s, Colour (0xff1b1b1f), Tolex::smooth, 4242), s);
-    // Light pooling on the desk around the model area, dark toward the edges.
-    juce::ColourGradient pool (juce::Colours::white.withAlpha (0.05f), w * 0.5f, h * 0.55f, juce::Colours::black.withAlpha (0.45f), 0.0f, h * 0.55f, true);
+    // Light falling on the desk from above the model area, dark toward the edges.
+    juce::ColourGradient pool (juce::Colours::black.withAlpha (0.3f), 0.0f, 0.0f, juce::Colours::black.withAlpha (0.45f), 0.0f, (float) h, false);
+    pool.addColour (0.55, juce::Colours::white.withAlpha (0.04f));
     g.setGradientFill (pool);
     g.fillRect (0, 0, w, h);
+    vignette (g, { 0.0f, 0.0f, (float) w, (float) h }, 0.5f);
     // Signal-chain strip behind the tiles
     const Rectangle<float> strip (30.0f, 12.0f, 864.0f, 94.0f);
     g.setColour (Colour (0xff16181c).withAlpha (0.85f));

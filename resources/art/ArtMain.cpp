@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace
@@ -40,10 +41,15 @@ private:
 };
 
 std::atomic<bool> writeFailed { false };
+std::mutex folderLock;
 
 void put (const juce::Image& image, const juce::File& file, int level = 6)
 {
-    file.getParentDirectory().createDirectory();
+    {
+        // Two threads making the same parent folders at once would make one of them fail.
+        const std::lock_guard<std::mutex> guard (folderLock);
+        file.getParentDirectory().createDirectory();
+    }
     if (! writePng (image, file, level))
         writeFailed = true;
 }

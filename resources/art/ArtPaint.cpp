@@ -147,13 +147,13 @@ Image makeTolex (float s, Colour base, Tolex kind, uint32 seed)
         }
         // Pebbled vinyl: a bumpy height field lit from the top left, fine grain and a faint
         // diagonal direction.
-        const int cells = kind == Tolex::levant ? 48 : 80;
+        const int cells = kind == Tolex::levant ? 36 : 64;
         auto height = [&] (int px, int py) {
             return tiledNoise (px, py, pw, ph, cells, cells, seed) + 0.5f * tiledNoise (px, py, pw, ph, cells * 4 / 9, cells * 4 / 9, seed + 1);
         };
         const float slope = (height (x, y) - height (x + 1, y + 1)) * (kind == Tolex::levant ? 0.9f : 0.45f);
         const float diag = std::sin ((fx - fy) * juce::MathConstants<float>::twoPi / (8.0f * s));
-        const float k = 1.0f + slope * 0.9f + grain (x, y, seed + 5) * 0.06f + diag * 0.012f;
+        const float k = 1.0f + slope * 0.9f + diag * 0.012f;
         // Lift black vinyl a little so its texture shows.
         const Colour lifted = base.getBrightness() < 0.12f ? base.interpolatedWith (Colour (0xff303034), 0.35f) : base;
         return scaled (lifted, k);
@@ -183,7 +183,7 @@ Image makeMetal (float s, Metal kind, uint32 seed)
     return makeTile ("metal" + juce::String ((int) kind) + "/" + juce::String (seed), 256, 128, s, [=] (int x, int y, int pw, int ph) {
         // Long horizontal streaks of varying depth plus fine hairlines.
         const float streak = tiledNoise (x, y, pw, ph, 4, 128, seed);
-        const float hair = tiledNoise (x, y, pw, ph, 16, 256, seed + 2);
+        const float hair = tiledNoise (x, y, pw, ph, 1, 256, seed + 2);     // lines along the whole row
         const float k = 1.0f + depth * ((streak - 0.5f) * 1.2f + (hair - 0.5f) * 0.6f);
         if (kind == Metal::blackAnodised)
             return base.interpolatedWith (Colour (0xff4a4c52), juce::jlimit (0.0f, 1.0f, (k - 0.85f) * 1.4f));
@@ -219,10 +219,12 @@ Image makeCloth (float s, Cloth kind, uint32 seed)
         });
     }
 
-    // Woven cloth: threads over and under on a grid of 36 threads a tile (a multiple of every
-    // repeat below). Shade varies per crossing, not per thread: per-thread shades read as plaid.
+    // Woven cloth: threads over and under, the tile a multiple of every repeat below (the gold
+    // thread of every ninth, the diamond of twelve). Shade varies per crossing, not per thread:
+    // per-thread shades read as plaid. Small tiles keep the files small.
     const float p = kind == Cloth::basket ? 4.0f : kind == Cloth::brownDiamond ? 3.0f : 2.5f;
-    const int tile = juce::roundToInt (p * 36.0f);
+    const int threads = kind == Cloth::oxblood ? 36 : kind == Cloth::saltPepper ? 24 : 12;
+    const int tile = juce::roundToInt (p * static_cast<float> (threads));
     return makeTile ("cloth" + juce::String ((int) kind) + "/" + juce::String (seed), tile, tile, s, [=] (int x, int y, int, int) {
         const float pp = p * s;
         const float fx = static_cast<float> (x) + 0.5f, fy = static_cast<float> (y) + 0.5f;
@@ -334,15 +336,15 @@ void vignette (Graphics& g, Rectangle<float> r, float strength)
     // Darker toward the edges: bands along each side rather than one radial gradient, so the rows
     // of the middle keep their texture's repeat (and the file stays small).
     const auto black = juce::Colours::black;
-    const float band = std::min (r.getWidth(), r.getHeight()) * 0.35f;
+    const float band = std::min (r.getWidth(), r.getHeight()) * 0.35f, side = std::min (band, 28.0f);
     auto edge = [&] (Rectangle<float> area, Point<float> from, Point<float> to) {
         g.setGradientFill (juce::ColourGradient (black.withAlpha (strength * 0.6f), from, black.withAlpha (0.0f), to, false));
         g.fillRect (area);
     };
     edge (r.withHeight (band), r.getTopLeft(), { r.getX(), r.getY() + band });
     edge (r.withTrimmedTop (r.getHeight() - band), r.getBottomLeft(), { r.getX(), r.getBottom() - band });
-    edge (r.withWidth (band), r.getTopLeft(), { r.getX() + band, r.getY() });
-    edge (r.withTrimmedLeft (r.getWidth() - band), r.getTopRight(), { r.getRight() - band, r.getY() });
+    edge (r.withWidth (side), r.getTopLeft(), { r.getX() + side, r.getY() });
+    edge (r.withTrimmedLeft (r.getWidth() - side), r.getTopRight(), { r.getRight() - side, r.getY() });
 }
 
 void screw (Graphics& g, Point<float> c, float r, float angle)

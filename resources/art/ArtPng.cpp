@@ -22,10 +22,10 @@ bool writePng (const juce::Image& image, const juce::File& file, int level)
     }
     const int w = image.getWidth(), h = image.getHeight();
     png_init_io (png, fp);
-    // Textures repeat along each row, so the encoder's matches do most of the work; adaptive
-    // filters take care of the gradients.
+    // Textures repeat along each row, so the encoder's matches do most of the work; the Paeth
+    // filter takes care of gradients (trying every filter on each row costs time, not bytes).
     png_set_compression_level (png, level);
-    png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+    png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
     png_set_IHDR (png, info, (png_uint_32) w, (png_uint_32) h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info (png, info);
