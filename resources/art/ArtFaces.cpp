@@ -29,6 +29,7 @@ struct Look
     Colour badgeTop, badgeBottom, badgeOutline;
     Colour lamp;
     Colour piping;
+    Metal upperMetal = Metal::blackAnodised;   // the upper zone when it is metal
 };
 
 Look lookFor (const ModelLayout& m)
@@ -82,21 +83,41 @@ Look lookFor (const ModelLayout& m)
         case Family::usHighGain:
             k = { black, Tolex::levant, Upper::metal, Cloth::blackMesh, Metal::chrome, textOnLight, BadgeStyle::block,
                   chromeTop, chromeBottom, Colour (0xff050505), Colour (0xffff2a1a), Colour (0xff6a6a6a) };
-            if (m.id == 913) k.badgeOutline = Colour (0xff5a0a06);
+            if (m.id == 907) { k.piping = Colour (0xffc42a22); k.badgeOutline = Colour (0xff4a0806); }
+            if (m.id == 913)
+            {
+                // Flame-coloured letters on black
+                k.badgeTop = Colour (0xffffe27a); k.badgeBottom = Colour (0xffd2301a); k.badgeOutline = Colour (0xff1a0402);
+                k.plate = Metal::blackAnodised; k.label = Colour (0xffff9a4a); k.lamp = Colour (0xffff7a1a); k.piping = Colour (0xff8a2a10);
+            }
             if (m.id == 914) { k.tolex = Colour (0xff241a34); k.piping = Colour (0xff9a86c8); }
-            if (m.id == 919) { k.upper = Upper::grille; k.cloth = Cloth::blackMesh; }
-            if (m.id == 931) k.upper = Upper::vents;
+            if (m.id == 919) { k.upper = Upper::grille; k.plate = Metal::blackAnodised; k.label = gold; k.piping = gold; }
+            if (m.id == 931) { k.upper = Upper::vents; k.badgeOutline = Colour (0xff5a0a06); k.piping = Colour (0xffb8bcc2); }
             break;
         case Family::deHighGain:
             k = { black, Tolex::smooth, Upper::vents, Cloth::steel, Metal::blackAnodised, textOnDark, BadgeStyle::block,
                   Colour (0xffe8f2ff), Colour (0xff7d93b0), Colour (0xff02060c), Colour (0xff3aa0ff), Colour (0xff3a4a60) };
-            if (m.id == 920) { k.upper = Upper::metal; k.plate = Metal::aluminium; k.label = textOnLight; }
-            if (m.id == 925) k.cloth = Cloth::silverBlue;
+            if (m.id == 920)
+            {
+                // Brushed aluminium front with dark blue letters over a black control plate
+                k.upper = Upper::metal; k.upperMetal = Metal::aluminium; k.label = Colour (0xff9cc8ff);
+                k.badgeTop = Colour (0xff2a4a7a); k.badgeBottom = Colour (0xff0a1a30); k.badgeOutline = Colour (0x60ffffff);
+            }
+            if (m.id == 925)
+            {
+                k.upper = Upper::grille; k.plate = Metal::chrome; k.label = textOnLight;
+                k.badgeTop = Colour (0xffd8ecff); k.badgeBottom = Colour (0xff2d6fd0);
+            }
             break;
         case Family::bassHead:
             k = { black, Tolex::levant, Upper::metal, Cloth::steel, Metal::aluminium, textOnLight, BadgeStyle::block,
                   Colour (0xff1d2f4a), Colour (0xff0b1626), Colour (0xffd8e2ee), Colour (0xffff3a2a), Colour (0xff9aa8ba) };
-            if (m.id == 935) { k.plate = Metal::blackAnodised; k.label = textOnDark; k.badgeTop = chromeTop; k.badgeBottom = chromeBottom; k.badgeOutline = Colour (0xff000000); }
+            k.upperMetal = Metal::aluminium;
+            if (m.id == 935)
+            {
+                k.plate = Metal::blackAnodised; k.label = textOnDark; k.upperMetal = Metal::blackAnodised;
+                k.badgeTop = chromeTop; k.badgeBottom = chromeBottom; k.badgeOutline = Colour (0xff000000);
+            }
             break;
         case Family::flipTop:
             k = { Colour (0xff2a3e5c), Tolex::check, Upper::grille, Cloth::silver, Metal::aluminium, Colour (0xff14213a), BadgeStyle::script,
@@ -211,18 +232,31 @@ void badge (Graphics& g, const ModelLayout& m, const Look& k, Rectangle<float> z
     badgeText (g, name.toUpperCase(), zone, ht, false, k.badgeTop, k.badgeBottom, k.badgeOutline);
 }
 
-// Numbers 0..10 around a knob, printed on the plate.
+// The scale around a knob, printed on the plate: eleven ticks, 0, 5 and 10 longer, with the
+// emboss of the labels so they read on light and dark plates alike.
 void knobScale (Graphics& g, Rectangle<int> b, Colour c)
 {
     const auto centre = b.toFloat().getCentre();
-    const float r = b.getWidth() * 0.5f + 3.5f;
+    const float r = b.getWidth() * 0.5f + 2.5f;
+    const bool lightInk = c.getPerceivedBrightness() > 0.5f;
+    Path major, minor;
     for (int i = 0; i <= 10; ++i)
     {
         const float a = (-150.0f + 30.0f * i) * juce::MathConstants<float>::pi / 180.0f;
-        const Point<float> p0 (centre.x + r * std::sin (a), centre.y - r * std::cos (a));
-        const Point<float> p1 (centre.x + (r + 3.0f) * std::sin (a), centre.y - (r + 3.0f) * std::cos (a));
-        g.setColour (c.withAlpha (0.75f));
-        g.drawLine ({ p0, p1 }, i % 5 == 0 ? 1.1f : 0.7f);
+        const float len = i % 5 == 0 ? 5.0f : 3.5f;
+        auto& p = i % 5 == 0 ? major : minor;
+        p.startNewSubPath (centre.x + r * std::sin (a), centre.y - r * std::cos (a));
+        p.lineTo (centre.x + (r + len) * std::sin (a), centre.y - (r + len) * std::cos (a));
+    }
+    const auto emboss = juce::AffineTransform::translation (0.0f, lightInk ? -0.6f : 0.7f);
+    const auto shade = lightInk ? juce::Colours::black.withAlpha (0.6f) : juce::Colours::white.withAlpha (0.4f);
+    for (const auto* p : { &major, &minor })
+    {
+        const float width = p == &major ? 1.5f : 1.0f;
+        g.setColour (shade);
+        g.strokePath (*p, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded), emboss);
+        g.setColour (c);
+        g.strokePath (*p, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 }
 
@@ -262,7 +296,7 @@ void paintAmp (Graphics& g, const ModelLayout& m, float s)
     }
     else
     {
-        const Metal metal = m.family == Family::bassHead && m.id != 935 ? Metal::aluminium : Metal::blackAnodised;
+        const Metal metal = k.upperMetal;
         fillTextured (g, up, makeMetal (s, metal,
                                         seedOf (m.id, 5)), s, upper.getTopLeft());
         shadeMetalPlate (g, upper, 6.0f, metal);
