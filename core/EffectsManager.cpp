@@ -46,8 +46,6 @@ const GroupKind* kindOfGroup (const juce::XmlElement& group)
 }
 }
 
-EffectsManager* EffectsManager::instance = nullptr;
-
 EffectsManager::EffectsManager()
     : categories ({ "Clean", "Crunch", "Hi-Gain", "Bass" })
 {
@@ -56,23 +54,9 @@ EffectsManager::EffectsManager()
 
 EffectsManager::~EffectsManager()
 {
-    if (instance == this)
-        instance = nullptr;
     for (juce::HashMap<juce::String, juce::SortedSet<EffectInfo>*>::Iterator i (ampsBySubType); i.next();)
         delete i.getValue();
     ampsBySubType.clear();
-}
-
-EffectsManager* EffectsManager::getInstance()
-{
-    if (instance == nullptr)
-        instance = new EffectsManager();
-    return instance;
-}
-
-void EffectsManager::deleteInstance()
-{
-    delete instance;
 }
 
 void EffectsManager::readCatalogue (const juce::File& file)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "LazyInstance.h"
+
 #include <juce_core/juce_core.h>
-#include <juce_events/juce_events.h>
 
 // One selectable model of the catalogue as the editor lists it.
 struct EffectInfo
@@ -24,14 +25,11 @@ struct EffectInfo
 
 // The catalogue of selectable models, read once from "QuarvoAmp.xml" in the resource folder.
 // Its model elements also lay out the panels (getEffectXml). Message thread only.
-class EffectsManager : private juce::DeletedAtShutdown
+// Its instance is made on first use; after deleteInstance the next getInstance reads the file afresh.
+class EffectsManager : public LazyInstance<EffectsManager>
 {
 public:
     ~EffectsManager() override;
-
-    static EffectsManager* getInstance();
-    // Deletes the instance so the next getInstance reads the file afresh (tests; shutdown does the same).
-    static void deleteInstance();
 
     // The list of a type (1 amplifiers, 2 cabinets, 3 boosters), owned by the catalogue; null otherwise.
     juce::OwnedArray<EffectInfo>* getEffects (int type);
@@ -46,6 +44,7 @@ public:
     juce::HashMap<juce::String, juce::SortedSet<EffectInfo>*> ampsBySubType { 101 };
 
 private:
+    friend class LazyInstance<EffectsManager>;
     EffectsManager();
     void readCatalogue (const juce::File& file);
 
@@ -53,6 +52,4 @@ private:
     juce::OwnedArray<EffectInfo> amps, cabinets, boosters;
     std::unique_ptr<juce::XmlElement> document;
     juce::XmlElement* effectsElement = nullptr;
-
-    static EffectsManager* instance;
 };

@@ -11,27 +11,7 @@ namespace
     }
 }
 
-ResLoader* ResLoader::instance = nullptr;
-
 ResLoader::ResLoader() : folder (locateResourceFolder()) {}
-
-ResLoader::~ResLoader()
-{
-    if (instance == this)
-        instance = nullptr;
-}
-
-ResLoader* ResLoader::getInstance()
-{
-    if (instance == nullptr)
-        instance = new ResLoader();
-    return instance;
-}
-
-void ResLoader::deleteInstance()
-{
-    delete instance;
-}
 
 juce::String ResLoader::getResourceFolder() const
 {

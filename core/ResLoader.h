@@ -1,19 +1,15 @@
 #pragma once
 
+#include "LazyInstance.h"
+
 #include <juce_graphics/juce_graphics.h>
-#include <juce_events/juce_events.h>
 
 // Finds the editor's installed data (model catalogue and images) and hands out images by relative
 // name, from "Images@1x/" below display scale 2 and from "Images/" at scale 2 and above.
 // Message thread only.
-class ResLoader : public juce::DeletedAtShutdown
+class ResLoader : public LazyInstance<ResLoader>
 {
 public:
-    ~ResLoader() override;
-
-    static ResLoader* getInstance();
-    // Deletes the instance so the next getInstance starts afresh (tests; shutdown does the same).
-    static void deleteInstance();
 
     // The resource folder, ending in the separator (see locateResourceFolder).
     juce::String getResourceFolder() const;
@@ -37,10 +33,9 @@ public:
     static juce::String installedResourceFolder();
 
 private:
+    friend class LazyInstance<ResLoader>;
     ResLoader();
 
     float scale = 1.0f;
     juce::String folder;
-
-    static ResLoader* instance;
 };

@@ -281,8 +281,7 @@ void batToggle (Graphics& g, float w, float h, bool up, float scale)
     // Hex nut with washer, chrome bat lever with a ball end.
     const Point<float> c (w * 0.5f, h * 0.5f);
     const float nut = w * 0.36f * scale;
-    g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.fillEllipse (c.x - nut * 1.25f + 0.8f, c.y - nut * 1.25f + 1.2f, nut * 2.5f, nut * 2.5f);
+    shadowDisc (g, c, nut * 1.25f, { 0.8f, 1.2f }, 0.45f);
     ring (g, c, nut * 1.25f, Colour (0xffd9dcdf), Colour (0xff4c4e52));
     Path hex;
     hex.addPolygon (c, 6, nut, 0.0f);
@@ -374,8 +373,7 @@ Image switchImage (const juce::String& name, float s, int& w, int& h)
         Canvas cv (w, h, s);
         auto& g = *cv.g;
         const Point<float> c (28.0f, 28.0f);
-        g.setColour (juce::Colours::black.withAlpha (0.5f));
-        g.fillEllipse (c.x - 24.0f + 1.5f, c.y - 24.0f + 2.5f, 48.0f, 48.0f);
+        shadowDisc (g, c, 24.0f, { 1.5f, 2.5f }, 0.5f);
         Path hex;
         hex.addPolygon (c, 6, 24.0f, 0.0f);
         juce::ColourGradient hg (Colour (0xffeeeff1), 6.0f, 6.0f, Colour (0xff4a4c50), 50.0f, 50.0f, false);
@@ -406,8 +404,7 @@ Image switchImage (const juce::String& name, float s, int& w, int& h)
         Canvas cv (w, h, s);
         auto& g = *cv.g;
         const Point<float> c (11.0f, 11.0f);
-        g.setColour (juce::Colours::black.withAlpha (0.5f));
-        g.fillEllipse (1.5f, 2.2f, 19.5f, 19.5f);
+        shadowDisc (g, c, 9.75f, { 0.25f, 0.95f }, 0.5f);
         ring (g, c, 10.0f, Colour (0xff5a5b60), Colour (0xff151517));
         juce::ColourGradient face (Colour (0xff2f3034), 11.0f, 2.0f, Colour (0xff121214), 11.0f, 20.0f, false);
         g.setGradientFill (face);

@@ -628,17 +628,26 @@ Image paintBackground (float s)
     return cv.image;
 }
 
+namespace
+{
+// The bars' black anodised metal, lit from above, with a hairline at the edge toward the models.
+void paintBar (Graphics& g, int w, int h, float s, uint32 seed, float light, float dark, float hairlineY)
+{
+    fillTextured (g, Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), makeMetal (s, Metal::blackAnodised, seed), s);
+    juce::ColourGradient shade (juce::Colours::white.withAlpha (light), 0.0f, 0.0f, juce::Colours::black.withAlpha (dark), 0.0f, (float) h, false);
+    g.setGradientFill (shade);
+    g.fillRect (0, 0, w, h);
+    g.setColour (Colour (0xff555555));
+    g.drawLine (0.0f, hairlineY, (float) w, hairlineY, 1.0f);
+}
+}
+
 Image paintTopBar (float s)
 {
     const int w = 1200, h = 44;
     Canvas cv (w, h, s);
     auto& g = *cv.g;
-    fillTextured (g, Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), makeMetal (s, Metal::blackAnodised, 77), s);
-    juce::ColourGradient shade (juce::Colours::white.withAlpha (0.06f), 0.0f, 0.0f, juce::Colours::black.withAlpha (0.35f), 0.0f, (float) h, false);
-    g.setGradientFill (shade);
-    g.fillRect (0, 0, w, h);
-    g.setColour (Colour (0xff555555));
-    g.drawLine (0.0f, h - 0.5f, (float) w, h - 0.5f, 1.0f);
+    paintBar (g, w, h, s, 77, 0.06f, 0.35f, h - 0.5f);
     // Emblem at the left, word mark in the free middle.
     const Point<float> c (36.0f, 22.0f);
     g.setColour (amber);
@@ -656,12 +665,7 @@ Image paintBottomBar (float s)
     const int w = 924, h = 115;
     Canvas cv (w, h, s);
     auto& g = *cv.g;
-    fillTextured (g, Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), makeMetal (s, Metal::blackAnodised, 91), s);
-    juce::ColourGradient shade (juce::Colours::white.withAlpha (0.05f), 0.0f, 0.0f, juce::Colours::black.withAlpha (0.4f), 0.0f, (float) h, false);
-    g.setGradientFill (shade);
-    g.fillRect (0, 0, w, h);
-    g.setColour (Colour (0xff555555));
-    g.drawLine (0.0f, 0.5f, (float) w, 0.5f, 1.0f);
+    paintBar (g, w, h, s, 91, 0.05f, 0.4f, 0.5f);
 
     // Section captions over the controls the bar places, hairlines between the sections.
     struct Section { float x0, x1; const char* title; };

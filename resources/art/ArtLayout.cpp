@@ -146,6 +146,21 @@ juce::String lampColourName (Family family)
     }
 }
 
+// A control shown by two faces, "<faces>-on.png" and "<faces>-off.png".
+Control switchControl (ControlKind kind, juce::Rectangle<int> bounds, const juce::String& faces, const juce::String& label = {},
+                       int param = -1, int channel = -1)
+{
+    Control c;
+    c.kind = kind;
+    c.bounds = bounds;
+    c.label = label;
+    c.param = param;
+    c.channel = channel;
+    c.onImage = faces + "-on.png";
+    c.offImage = faces + "-off.png";
+    return c;
+}
+
 struct Item
 {
     ControlKind kind;
@@ -164,40 +179,47 @@ void placeRow (ModelLayout& m, const std::vector<Item>& items, int x0, int x1, i
     for (int i = 0; i < n; ++i)
     {
         const int cx = start + slot * i + slot / 2;
-        Control c;
-        c.kind = items[(size_t) i].kind;
-        c.param = items[(size_t) i].param;
-        c.label = items[(size_t) i].label;
-        if (c.kind == ControlKind::knob)
+        const auto& item = items[(size_t) i];
+        if (item.kind == ControlKind::knob)
         {
+            Control c;
+            c.kind = item.kind;
+            c.param = item.param;
+            c.label = item.label;
             c.bounds = { cx - knob.size / 2, y, knob.size, knob.size };
             c.image = knob.image;
+            m.controls.push_back (c);
         }
         else
         {
             // A bat toggle, vertically centred on the knobs
-            c.bounds = { cx - 12, y + (knob.size - 40) / 2, 24, 40 };
-            c.onImage = "Switch/Amp/toggle-on.png";
-            c.offImage = "Switch/Amp/toggle-off.png";
+            m.controls.push_back (switchControl (item.kind, { cx - 12, y + (knob.size - 40) / 2, 24, 40 }, "Switch/Amp/toggle",
+                                                 item.label, item.param));
         }
-        m.controls.push_back (c);
     }
+}
+
+// The identity, size and image names of a model; its images live in folder/ and folder-Thumb/.
+ModelLayout modelBase (int id, int type, const char* name, const juce::String& folder, int width, int height)
+{
+    ModelLayout m;
+    m.id = id;
+    m.type = type;
+    m.name = name;
+    m.width = width;
+    m.height = height;
+    m.background = folder + "/" + juce::String (id) + ".png";
+    m.thumbnail = folder + "-Thumb/" + juce::String (id) + ".png";
+    return m;
 }
 
 ModelLayout ampLayout (const AmpDesign& d)
 {
     std::unique_ptr<IAudioProcessor> model (createAmpModel (d.id));
-    ModelLayout m;
-    m.id = d.id;
-    m.type = 1;
-    m.name = d.name;
+    auto m = modelBase (d.id, 1, d.name, "Amp", ampWidth, ampHeight);
     m.subType = d.subType;
     m.family = d.family;
-    m.width = ampWidth;
-    m.height = ampHeight;
-    m.background = "Amp/" + juce::String (d.id) + ".png";
     m.backgroundOn = "Amp/" + juce::String (d.id) + "-on.png";
-    m.thumbnail = "Amp-Thumb/" + juce::String (d.id) + ".png";
 
     // Knob groups: one for a single knob set; one per channel when channels keep their own knobs
     // (their indices follow each other in channel order).
@@ -253,22 +275,9 @@ ModelLayout ampLayout (const AmpDesign& d)
         for (int c = 0; c < numChannels; ++c)
         {
             const int cx = 62 + c * 58;
-            Control button;
-            button.kind = ControlKind::channelButton;
-            button.channel = c;
-            button.label = c < (int) d.channelNames.size() ? juce::String (d.channelNames[(size_t) c]) : "CH " + juce::String (c + 1);
-            button.bounds = { cx - 15, buttonY, 30, 30 };
-            button.onImage = "Switch/Amp/button-on.png";
-            button.offImage = "Switch/Amp/button-off.png";
-            m.controls.push_back (button);
-
-            Control indicator;
-            indicator.kind = ControlKind::channelLamp;
-            indicator.channel = c;
-            indicator.bounds = { cx - 7, buttonY - 22, 14, 14 };
-            indicator.onImage = "Switch/Amp/led-" + lamp + "-on.png";
-            indicator.offImage = "Switch/Amp/led-" + lamp + "-off.png";
-            m.controls.push_back (indicator);
+            const auto label = c < (int) d.channelNames.size() ? juce::String (d.channelNames[(size_t) c]) : "CH " + juce::String (c + 1);
+            m.controls.push_back (switchControl (ControlKind::channelButton, { cx - 15, buttonY, 30, 30 }, "Switch/Amp/button", label, -1, c));
+            m.controls.push_back (switchControl (ControlKind::channelLamp, { cx - 7, buttonY - 22, 14, 14 }, "Switch/Amp/led-" + lamp, {}, -1, c));
         }
         x0 = 62 + numChannels * 58;
     }
@@ -292,28 +301,15 @@ ModelLayout ampLayout (const AmpDesign& d)
         placeRow (m, rows[0], x0, x1, top, knob);
     }
 
-    Control power;
-    power.kind = ControlKind::powerSwitch;
-    power.label = "POWER";
     const int knobMid = twoRows ? (plateTop + plateBottom) / 2 - 6 : plateTop + ((plateBottom - plateTop) - 16) / 2;
-    power.bounds = { 716, knobMid - 20, 24, 40 };
-    power.onImage = "Switch/Amp/toggle-on.png";
-    power.offImage = "Switch/Amp/toggle-off.png";
-    m.controls.push_back (power);
+    m.controls.push_back (switchControl (ControlKind::powerSwitch, { 716, knobMid - 20, 24, 40 }, "Switch/Amp/toggle", "POWER"));
     return m;
 }
 
 ModelLayout cabinetLayout (const CabinetDesign& d)
 {
-    ModelLayout m;
-    m.id = d.id;
-    m.type = 2;
-    m.name = d.name;
-    m.width = cabWidth;
-    m.height = cabHeight;
+    auto m = modelBase (d.id, 2, d.name, "Cab", cabWidth, cabHeight);
     m.grille = d.grille;
-    m.background = "Cab/" + juce::String (d.id) + ".png";
-    m.thumbnail = "Cab-Thumb/" + juce::String (d.id) + ".png";
     // "WORK MAN 4x10.wav" -> "4x10"
     const auto ir = CabProcessor::getCabinetIRName (d.id).upToLastOccurrenceOf (".", false, false);
     m.speakers = ir.fromLastOccurrenceOf (" ", false, false).toLowerCase();
@@ -324,14 +320,7 @@ ModelLayout cabinetLayout (const CabinetDesign& d)
 ModelLayout pedalLayout (const PedalDesign& d)
 {
     std::unique_ptr<IAudioProcessor> model (createStompModel (d.id));
-    ModelLayout m;
-    m.id = d.id;
-    m.type = 3;
-    m.name = d.name;
-    m.width = pedalWidth;
-    m.height = pedalHeight;
-    m.background = "Booster/" + juce::String (d.id) + ".png";
-    m.thumbnail = "Booster-Thumb/" + juce::String (d.id) + ".png";
+    auto m = modelBase (d.id, 3, d.name, "Booster", pedalWidth, pedalHeight);
 
     auto knob = [&] (int param, int cx, int cy, int size) {
         Control c;
@@ -343,14 +332,8 @@ ModelLayout pedalLayout (const PedalDesign& d)
         m.controls.push_back (c);
     };
     auto toggle = [&] (int param, int cx, int cy) {
-        Control c;
-        c.kind = ControlKind::paramSwitch;
-        c.param = param;
-        c.label = nameOf (*model, param).toUpperCase();
-        c.bounds = { cx - 10, cy - 17, 20, 34 };
-        c.onImage = "Switch/Pedal/mini-on.png";
-        c.offImage = "Switch/Pedal/mini-off.png";
-        m.controls.push_back (c);
+        m.controls.push_back (switchControl (ControlKind::paramSwitch, { cx - 10, cy - 17, 20, 34 }, "Switch/Pedal/mini",
+                                             nameOf (*model, param).toUpperCase(), param));
     };
 
     const int n = model->getNumParameters();
@@ -375,19 +358,8 @@ ModelLayout pedalLayout (const PedalDesign& d)
             knob (p, cols[p % 2], 48 + (p / 2) * 76, 40);
     }
 
-    Control lamp;
-    lamp.kind = ControlKind::powerLamp;
-    lamp.bounds = { 108, 174, 14, 14 };
-    lamp.onImage = "Switch/Pedal/led-on.png";
-    lamp.offImage = "Switch/Pedal/led-off.png";
-    m.controls.push_back (lamp);
-
-    Control foot;
-    foot.kind = ControlKind::powerSwitch;
-    foot.bounds = { 87, 262, 56, 56 };
-    foot.onImage = "Switch/Pedal/footswitch-on.png";
-    foot.offImage = "Switch/Pedal/footswitch-off.png";
-    m.controls.push_back (foot);
+    m.controls.push_back (switchControl (ControlKind::powerLamp, { 108, 174, 14, 14 }, "Switch/Pedal/led"));
+    m.controls.push_back (switchControl (ControlKind::powerSwitch, { 87, 262, 56, 56 }, "Switch/Pedal/footswitch"));
     return m;
 }
 }

@@ -347,10 +347,15 @@ void vignette (Graphics& g, Rectangle<float> r, float strength)
     edge (r.withTrimmedLeft (r.getWidth() - side), r.getTopRight(), { r.getRight() - side, r.getY() });
 }
 
+void shadowDisc (Graphics& g, Point<float> c, float r, Point<float> offset, float alpha)
+{
+    g.setColour (juce::Colours::black.withAlpha (alpha));
+    g.fillEllipse (c.x - r + offset.x, c.y - r + offset.y, r * 2.0f, r * 2.0f);
+}
+
 void screw (Graphics& g, Point<float> c, float r, float angle)
 {
-    g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.fillEllipse (c.x - r + 0.6f, c.y - r + 0.9f, r * 2.0f, r * 2.0f);
+    shadowDisc (g, c, r, { 0.6f, 0.9f }, 0.45f);
     juce::ColourGradient head (Colour (0xffeeeeee), c.x - r * 0.6f, c.y - r * 0.7f, Colour (0xff5d5f63), c.x + r * 0.7f, c.y + r, true);
     g.setGradientFill (head);
     g.fillEllipse (c.x - r, c.y - r, r * 2.0f, r * 2.0f);
@@ -376,8 +381,7 @@ void jewel (Graphics& g, Point<float> c, float r, Colour colour, bool lit)
 {
     // Chrome bezel
     const float b = r * 1.35f;
-    g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.fillEllipse (c.x - b + 1.0f, c.y - b + 1.5f, b * 2.0f, b * 2.0f);
+    shadowDisc (g, c, b, { 1.0f, 1.5f }, 0.5f);
     juce::ColourGradient bezel (Colour (0xfff4f4f4), c.x - b, c.y - b, Colour (0xff45474b), c.x + b, c.y + b, false);
     g.setGradientFill (bezel);
     g.fillEllipse (c.x - b, c.y - b, b * 2.0f, b * 2.0f);

@@ -52,6 +52,9 @@ void dropShadow (Graphics& g, const Path& p, Colour c, float radius, Point<float
 // Vignette on a rectangle (darker edges).
 void vignette (Graphics& g, Rectangle<float> r, float strength);
 
+// The hard shadow a round part casts on the surface it sits on.
+void shadowDisc (Graphics& g, Point<float> c, float r, Point<float> offset, float alpha);
+
 void screw (Graphics& g, Point<float> c, float r, float angle);
 // Jewel pilot lamp; lit draws the glow.
 void jewel (Graphics& g, Point<float> c, float r, Colour colour, bool lit);
