@@ -1,0 +1,28 @@
+# Runs the artwork generator once more into a scratch folder and checks that it writes the same
+# files, byte for byte, as the run the build made (images and catalogue must not depend on thread
+# timing, memory addresses or the clock).
+#   cmake -DGENERATOR=<quarvo_artgen> -DEXPECTED=<resource folder> -DSCRATCH=<folder> -P RepeatRun.cmake
+file(REMOVE_RECURSE ${SCRATCH})
+execute_process(COMMAND ${GENERATOR} ${SCRATCH}/art ${SCRATCH}/review RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the generator failed: ${result}")
+endif()
+file(GLOB_RECURSE again RELATIVE ${SCRATCH}/art ${SCRATCH}/art/*)
+file(GLOB_RECURSE before RELATIVE ${EXPECTED} ${EXPECTED}/*)
+if(NOT again STREQUAL before)
+    message(FATAL_ERROR "the second run wrote other file names")
+endif()
+set(differing "")
+foreach(name IN LISTS again)
+    file(SHA256 ${SCRATCH}/art/${name} a)
+    file(SHA256 ${EXPECTED}/${name} b)
+    if(NOT a STREQUAL b)
+        list(APPEND differing ${name})
+    endif()
+endforeach()
+file(REMOVE_RECURSE ${SCRATCH})
+if(differing)
+    message(FATAL_ERROR "differs between runs: ${differing}")
+endif()
+list(LENGTH again count)
+message(STATUS "${count} files identical")
