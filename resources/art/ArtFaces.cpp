@@ -332,12 +332,27 @@ void paintAmp (Graphics& g, const ModelLayout& m, float s)
                     plate.getBottomLeft() + Point<float> (10.0f, -10.0f), plate.getBottomRight() + Point<float> (-10.0f, -10.0f) })
         screw (g, p, 3.4f, p.y * 0.07f);
 
+    // Row captions between rules spanning the row's knobs.
     for (const auto& cap : m.rowCaptions)
-        if (cap.first.isNotEmpty())
-        {
-            const Rectangle<float> r (160.0f, static_cast<float> (cap.second), 470.0f, 12.0f);
-            engraved (g, cap.first, r, 10.0f, k.label.withAlpha (0.8f));
-        }
+    {
+        float x0 = 1.0e6f, x1 = 0.0f;
+        for (const auto& c : m.controls)
+            if (c.kind != ControlKind::channelButton && c.kind != ControlKind::channelLamp && c.kind != ControlKind::powerSwitch
+                && c.bounds.getY() > cap.second && c.bounds.getY() < cap.second + 40)
+            {
+                x0 = std::min (x0, static_cast<float> (c.bounds.getX()));
+                x1 = std::max (x1, static_cast<float> (c.bounds.getRight()));
+            }
+        if (cap.first.isEmpty() || x1 <= x0)
+            continue;
+        const float y = static_cast<float> (cap.second);
+        const float tw = textWidth (cap.first, 10.0f, true) + 16.0f, mid = (x0 + x1) * 0.5f;
+        const auto ink = k.label.withAlpha (0.8f);
+        engraved (g, cap.first, { mid - tw * 0.5f, y, tw, 12.0f }, 10.0f, ink);
+        g.setColour (ink.withMultipliedAlpha (0.7f));
+        g.fillRect (x0, y + 5.5f, mid - tw * 0.5f - x0, 1.0f);
+        g.fillRect (mid + tw * 0.5f, y + 5.5f, x1 - mid - tw * 0.5f, 1.0f);
+    }
 
     // Labels and scales from the same table the catalogue places the controls by.
     Rectangle<int> powerBounds;
@@ -553,7 +568,7 @@ void paintPedal (Graphics& g, const ModelLayout& m, float s)
     }
 
     // The name: large italic letters over an accent rule, the kind of effect below.
-    const Rectangle<float> band (18.0f, 198.0f, w - 36.0f, 56.0f);
+    const Rectangle<float> band (18.0f, static_cast<float> (m.nameTop), w - 36.0f, 56.0f);
     g.setColour (k.accent);
     g.fillRoundedRectangle (band.getX() + 8.0f, band.getY() + 33.0f, band.getWidth() - 16.0f, 3.0f, 1.5f);
     badgeText (g, m.name.toUpperCase(), band.withHeight (32.0f).reduced (4.0f, 0.0f), 21.0f, true, k.ink, k.ink.darker (0.25f),

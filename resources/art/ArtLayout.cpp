@@ -284,15 +284,17 @@ ModelLayout ampLayout (const AmpDesign& d)
 
     if (twoRows)
     {
-        // Caption 12, gap 2, knob, gap 3, label 12 per row; 12 between rows.
-        const int rowHeight = 12 + 2 + knob.size + 3 + 12;
-        const int top = plateTop + ((plateBottom - plateTop) - (rowHeight * 2 + 12)) / 2;
+        // Caption 12, gap 9 (clear of the scale's ticks), knob, gap 3, label 12 per row; 8
+        // between rows.
+        const int captionGap = 12 + 9;
+        const int rowHeight = captionGap + knob.size + 3 + 12;
+        const int top = plateTop + ((plateBottom - plateTop) - (rowHeight * 2 + 8)) / 2;
         for (size_t r = 0; r < rows.size() && r < 2; ++r)
         {
-            const int y = top + static_cast<int> (r) * (rowHeight + 12);
+            const int y = top + static_cast<int> (r) * (rowHeight + 8);
             const auto caption = r < d.channelNames.size() ? juce::String (d.channelNames[r]) + " CHANNEL" : juce::String();
             m.rowCaptions.push_back ({ caption, y });
-            placeRow (m, rows[r], x0, x1, y + 14, knob);
+            placeRow (m, rows[r], x0, x1, y + captionGap, knob);
         }
     }
     else
@@ -336,6 +338,10 @@ ModelLayout pedalLayout (const PedalDesign& d)
                                              nameOf (*model, param).toUpperCase(), param));
     };
 
+    // The status lamp sits between the knobs and the printed name; with two rows of knobs it
+    // moves up between them and the name below them.
+    juce::Rectangle<int> lamp { 108, 215, 14, 14 };
+    m.nameTop = 124;
     const int n = model->getNumParameters();
     if (d.id == EffectID::enhancer)
     {
@@ -356,9 +362,11 @@ ModelLayout pedalLayout (const PedalDesign& d)
         const int cols[] = { 66, 164 };
         for (int p = 0; p < n && p < 4; ++p)
             knob (p, cols[p % 2], 48 + (p / 2) * 76, 40);
+        lamp.setY (79);
+        m.nameTop = 178;
     }
 
-    m.controls.push_back (switchControl (ControlKind::powerLamp, { 108, 174, 14, 14 }, "Switch/Pedal/led"));
+    m.controls.push_back (switchControl (ControlKind::powerLamp, lamp, "Switch/Pedal/led"));
     m.controls.push_back (switchControl (ControlKind::powerSwitch, { 87, 262, 56, 56 }, "Switch/Pedal/footswitch"));
     return m;
 }

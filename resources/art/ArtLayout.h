@@ -54,6 +54,9 @@ struct ModelLayout
     int grille = 0;                 // grille cloth and tolex variant
     bool darkCaptions = false;      // the cabinet panel draws black captions on this face
 
+    // Pedals: top of the printed name
+    int nameTop = 0;
+
     // Knob group captions (split-channel amplifiers): row caption and its y
     std::vector<std::pair<juce::String, int>> rowCaptions;
 };
