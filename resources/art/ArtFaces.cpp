@@ -42,7 +42,12 @@ Look lookFor (const ModelLayout& m)
         case Family::tweed:
             k = { Colour (0xffd9bf8a), Tolex::tweed, Upper::grille, Cloth::brownDiamond, Metal::chrome, textOnLight, BadgeStyle::script,
                   Colour (0xfffff8e8), Colour (0xffb08850), Colour (0xff3a2412), Colour (0xffff3a2a), Colour (0xff5a3a1e) };
-            if (m.id == 905) k.cloth = Cloth::wheat;
+            if (m.id == 905)
+            {
+                // Dark script on the light wheat cloth
+                k.cloth = Cloth::wheat;
+                k.badgeTop = Colour (0xff6a4020); k.badgeBottom = Colour (0xff2a1408); k.badgeOutline = Colour (0xa0fff4dc);
+            }
             break;
         case Family::blackface:
             k = { black, Tolex::levant, Upper::grille, Cloth::silver, Metal::blackAnodised, textOnDark, BadgeStyle::script,

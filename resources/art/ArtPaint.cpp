@@ -474,12 +474,14 @@ void badgeText (Graphics& g, const juce::String& t, Rectangle<float> r, float he
     ga.addFittedText (font (height, true, italic), t, r.getX(), r.getY(), r.getWidth(), r.getHeight(), j, 1, 1.0f);
     Path p;
     ga.createPath (p);
-    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    // Shadow and a firm outline: the letters must read on busy cloth and in the thumbnails.
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
     Path shadow (p);
-    shadow.applyTransform (juce::AffineTransform::translation (0.8f, 1.4f));
+    shadow.applyTransform (juce::AffineTransform::translation (height * 0.03f, height * 0.05f));
+    g.strokePath (shadow, juce::PathStrokeType (height * 0.12f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.fillPath (shadow);
     g.setColour (outline);
-    g.strokePath (p, juce::PathStrokeType (height * 0.09f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (p, juce::PathStrokeType (height * 0.12f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     const auto b = p.getBounds();
     juce::ColourGradient grad (top, 0.0f, b.getY(), bottom, 0.0f, b.getBottom(), false);
     grad.addColour (0.5, top.interpolatedWith (bottom, 0.8f));
