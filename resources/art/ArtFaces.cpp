@@ -402,6 +402,8 @@ const CabLook& cabLook (int look)
         { Colour (0xffe6e2d8), Tolex::levant, Cloth::basket,       Metal::chrome,        Colour (0xff202020), BadgeStyle::plate },  // white
         { Colour (0xff24395a), Tolex::levant, Cloth::silverBlue,   Metal::aluminium,     Colour (0xffd0d6de), BadgeStyle::script }, // blue
         { Colour (0xff5e1620), Tolex::levant, Cloth::wheat,        Metal::gold,          Colour (0xffe9dfc4), BadgeStyle::script }, // wine
+        { Colour (0xff2a2036), Tolex::smooth, Cloth::blackMesh,    Metal::chrome,        Colour (0xff9a86c8), BadgeStyle::block },  // violet
+        { Colour (0xff3a3b3e), Tolex::levant, Cloth::steel,        Metal::aluminium,     Colour (0xffd8dde4), BadgeStyle::block },  // grey bass
     };
     return looks[juce::jlimit (0, (int) std::size (looks) - 1, look)];
 }

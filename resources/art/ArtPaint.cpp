@@ -151,7 +151,9 @@ Image makeTolex (float s, Colour base, Tolex kind, uint32 seed)
         auto height = [&] (int px, int py) {
             return tiledNoise (px, py, pw, ph, cells, cells, seed) + 0.5f * tiledNoise (px, py, pw, ph, cells * 4 / 9, cells * 4 / 9, seed + 1);
         };
-        const float slope = (height (x, y) - height (x + 1, y + 1)) * (kind == Tolex::levant ? 0.9f : 0.45f);
+        // Light vinyl shows its pebbles by shade alone: less relief, or it looks crumpled.
+        const float relief = (kind == Tolex::levant ? 0.9f : 0.45f) * (base.getBrightness() > 0.6f ? 0.3f : 1.0f);
+        const float slope = (height (x, y) - height (x + 1, y + 1)) * relief;
         const float diag = std::sin ((fx - fy) * juce::MathConstants<float>::twoPi / (8.0f * s));
         const float k = 1.0f + slope * 0.9f + diag * 0.012f;
         // Lift black vinyl a little so its texture shows.
@@ -213,7 +215,7 @@ Image makeCloth (float s, Cloth kind, uint32 seed)
             const float cx = std::fmod (fx + ox, p) - p * 0.5f, cy = std::fmod (fy, p) - p * 0.5f;
             const float r = std::sqrt (cx * cx + cy * cy) / (p * 0.5f);
             const float hole = juce::jlimit (0.0f, 1.0f, (0.72f - r) * 4.0f * s);
-            const Colour metal = kind == Cloth::steel ? Colour (0xff3a3d43) : Colour (0xff26272a);
+            const Colour metal = kind == Cloth::steel ? Colour (0xff4a4e55) : Colour (0xff36383c);
             const Colour lit = scaled (metal, 1.0f + 0.35f * (0.5f - cy / p) + grain (x, y, seed) * 0.06f);
             return lit.interpolatedWith (Colour (0xff060606), hole * 0.92f);
         });
@@ -259,7 +261,7 @@ Image makeCloth (float s, Cloth kind, uint32 seed)
             mix = over && hash01 (static_cast<uint32> (ty), 7u, seed) > 0.45f ? 0.45f + 0.45f * crossing : 0.08f * crossing;
         else if (kind == Cloth::oxblood)
         {
-            stripe = (over ? ty : tx) % 9 == 0;                                   // gold thread every ninth
+            stripe = ! over && tx % 9 == 0;                                       // a gold warp thread every ninth
             mix = 0.3f + 0.25f * crossing;
         }
         else if (kind == Cloth::brownDiamond)
@@ -274,7 +276,7 @@ Image makeCloth (float s, Cloth kind, uint32 seed)
 
         Colour c = a.interpolatedWith (b, juce::jlimit (0.0f, 1.0f, mix));
         if (stripe)
-            c = Colour (0xffb08d3c);
+            c = c.interpolatedWith (Colour (0xffb08d3c), 0.5f);
         const float light = 0.6f + 0.45f * round + yarn * 0.06f;
         return scaled (c, light);
     });
