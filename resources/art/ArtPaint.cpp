@@ -225,7 +225,7 @@ Image makeCloth (float s, Cloth kind, uint32 seed)
     // thread of every ninth, the diamond of twelve). Shade varies per crossing, not per thread:
     // per-thread shades read as plaid. Small tiles keep the files small.
     const float p = kind == Cloth::basket ? 4.0f : kind == Cloth::brownDiamond ? 3.0f : 2.5f;
-    const int threads = kind == Cloth::oxblood ? 36 : kind == Cloth::saltPepper ? 24 : 12;
+    const int threads = kind == Cloth::oxblood || kind == Cloth::saltPepper ? 36 : 12;
     const int tile = juce::roundToInt (p * static_cast<float> (threads));
     return makeTile ("cloth" + juce::String ((int) kind) + "/" + juce::String (seed), tile, tile, s, [=] (int x, int y, int, int) {
         const float pp = p * s;
@@ -257,8 +257,9 @@ Image makeCloth (float s, Cloth kind, uint32 seed)
         float mix;
         bool stripe = false;
         if (kind == Cloth::saltPepper)
-            // Dark warp, weft twisted from light and dark yarn: fine light dashes where the weft is on top.
-            mix = over && hash01 (static_cast<uint32> (ty), 7u, seed) > 0.45f ? 0.45f + 0.45f * crossing : 0.08f * crossing;
+            // Dark warp, weft twisted from light and dark fibres: light flecks where the weft is on top
+            // and its light fibre shows, at random crossings (a per-thread choice reads as stripes).
+            mix = over && crossing + 0.2f * (yarn + 0.5f) > 0.68f ? 0.32f + 0.4f * crossing : 0.1f * crossing;
         else if (kind == Cloth::oxblood)
         {
             stripe = ! over && tx % 9 == 0;                                       // a gold warp thread every ninth
