@@ -1,6 +1,7 @@
 #include "ArtPng.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <vector>
@@ -25,6 +26,10 @@ bool writePng (const juce::Image& image, const juce::File& file, int level)
     // Textures repeat along each row, so the encoder's matches do most of the work; the Paeth
     // filter takes care of gradients (trying every filter on each row costs time, not bytes).
     png_set_compression_level (png, level);
+    // Plain deflate with the largest hash table: the repeats are long exact runs, which the
+    // filtered-data strategy (libpng's default) passes over, and fewer hash collisions save time.
+    png_set_compression_strategy (png, Z_DEFAULT_STRATEGY);
+    png_set_compression_mem_level (png, 9);
     png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
     png_set_IHDR (png, info, (png_uint_32) w, (png_uint_32) h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
