@@ -17,9 +17,18 @@ inline const juce::String PRESETS_DB_FILE_NAME { "Presets.db" };
 inline const juce::String DB_INFO_TABLE { "db_info" };
 inline const juce::String PRESETS_TABLE { "presets" };
 
-// The update service's address is a setting of the build, not part of the protocol.
+// The update service's address: the base below unless the settings file names another under
+// UPDATE_SERVICE_KEY (an empty value turns the check off). The default lies in a reserved
+// domain, so an unconfigured build asks nobody.
 inline const juce::String WEB_SERVICE_BASE_URL { "https://updates.zorvek.example/" };
-inline const juce::String CHECK_UPDATE_URL { WEB_SERVICE_BASE_URL + "Api/check_update" };
+inline const juce::String CHECK_UPDATE_PATH { "Api/check_update" };
+inline const juce::String CHECK_UPDATE_URL { WEB_SERVICE_BASE_URL + CHECK_UPDATE_PATH };
+inline const juce::String UPDATE_SERVICE_KEY { "UpdateServiceAddress" };
+// Replies longer than this are refused: the service answers with a few hundred bytes.
+constexpr int MAX_UPDATE_REPLY_BYTES = 8192;
+// The maker's web pages: the site (also the download page when a reply names none) and help.
+inline const juce::String WEB_SITE_URL { "https://www.zorvek.example/" };
+inline const juce::String HELP_CENTER_URL { WEB_SITE_URL + "SupportList.php?c_id=21" };
 inline const juce::String PRODUCT_ID { "1" };
 inline const juce::String VERSION_CODE { "65792" };
 inline const juce::String PLATFORM_CODE { "2" };

@@ -102,13 +102,7 @@ void MIDIConfig::loadSettings()
 
 void MIDIConfig::saveSettings()
 {
-    auto settings = createSettingsFile();
-    if (auto* file = settings->getUserSettings())
-    {
-        auto xml = createXml();
-        file->setValue ("MIDISettings", xml.get());
-        file->saveIfNeeded();
-    }
+    writeSetting ("MIDISettings", *createXml());
 }
 
 std::unique_ptr<juce::XmlElement> MIDIConfig::createXml()

@@ -12,5 +12,12 @@ std::unique_ptr<juce::ApplicationProperties> createSettingsFile();
 // change); the plug-in's is named APP_ID, the standalone program's has its own name.
 juce::PropertiesFile::Options getSettingsFileOptions (const juce::String& applicationName);
 
+// Writes one key of the plug-in settings file and saves at once. Several threads write the file
+// (the update check, the MIDI dialog, the MIDI map): each write reloads the file under one
+// process-wide lock and changes only its own key, so no writer puts back another's stale values.
+// False when the file could not be written.
+bool writeSetting (const juce::String& key, const juce::var& value);
+bool writeSetting (const juce::String& key, const juce::XmlElement& value);
+
 // <user data folder>/Presets/ (ending in "/"), created with its parents when missing.
 juce::String getPresetsFolder();

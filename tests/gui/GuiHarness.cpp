@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+// XFocus.cpp: kept apart, since the X headers define names (KeyPress) that the framework uses.
+void giveXInputFocus (unsigned long window);
+
 namespace guitest
 {
 bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
@@ -55,6 +58,28 @@ juce::Image TestWindow::snapshot (float scale, const juce::String& name)
     if (name.isNotEmpty())
         saveSnapshot (image, name);
     return image;
+}
+
+void focusWindow (TestWindow& window)
+{
+    giveXInputFocus ((unsigned long) (juce::pointer_sized_uint) window.peer().getNativeHandle());
+    pumpUntil ([&] { return window.peer().isFocused(); }, 2000);
+}
+
+juce::Component* topModalComponent()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+}
+
+void pressKey (juce::Component& target, int keyCode, int times)
+{
+    for (int i = 0; i < times; ++i)
+    {
+        if (auto* peer = target.getPeer())
+            peer->handleKeyPress (juce::KeyPress (keyCode));
+        pump (20);
+    }
 }
 
 juce::Component* findById (juce::Component& root, const juce::String& id)

@@ -47,6 +47,14 @@ struct Panel : juce::Component
     ~Panel() override { deleteAllChildren(); }
 };
 
+// Gives the window the X input focus, as the window manager would on a click: the framework
+// closes popup menus at once in a process none of whose windows has the focus.
+void focusWindow (TestWindow& window);
+// The modal component shown last (an open popup menu, submenu or combo-box list), or null.
+juce::Component* topModalComponent();
+// A key press delivered through the peer of the component's window.
+void pressKey (juce::Component& target, int keyCode, int times = 1);
+
 // The first component below root (root included) with this component ID.
 juce::Component* findById (juce::Component& root, const juce::String& id);
 // The first component below root of type T whose PARAM_ID property is id.

@@ -1,0 +1,265 @@
+// The MIDI settings dialog in a real window: its tabs, the receive channel kept by OK only, Remove,
+// learn completed by a control change played through the processor (and cancelled), OK saving
+// the map into the settings file and Cancel bringing the saved map back.
+#include "GuiHarness.h"
+
+#include "core/MIDIConfig.h"
+#include "core/PluginProcessor.h"
+#include "core/PresetsManager.h"
+#include "core/Settings.h"
+#include "gui/dialogs/MidiSettingsComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace guitest;
+
+namespace
+{
+class MidiDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MIDIConfig::getInstance();
+        MIDIConfig::setDefaults();
+        MIDIConfig::saveSettings();
+        processor.prepareToPlay (48000.0, 128);
+        open();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        MIDIConfig::setDefaults();
+        MIDIConfig::saveSettings();
+    }
+
+    void open()
+    {
+        dialog = new MidiSettingsComponent (processor);
+        dialog->setTopLeftPosition (10, 10);
+        closed = false;
+        dialog->onClose = [this] { closed = true; };
+        window->addAndMakeVisible (dialog);
+        pump (100);
+    }
+
+    // One audio block carrying the messages, as the host plays it.
+    void playMidi (std::initializer_list<juce::MidiMessage> messages)
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        int position = 0;
+        for (const auto& m : messages)
+            midi.addEvent (m, position++);
+        processor.processBlock (buffer, midi);
+    }
+
+    void showTab (int index)
+    {
+        mouse.click (*dialog->getContainer().getTabbedButtonBar().getTabButton (index));
+        pump (50);
+    }
+
+    void clickRow (juce::TableListBox& table, int row, int column)
+    {
+        const auto area = table.getCellPosition (column, row, true);
+        // Near the cell's left edge: off the cell's own controls.
+        mouse.click (window->getLocalPoint (&table, area.getTopLeft() + juce::Point<int> (4, area.getHeight() / 2)));
+        pump (50);
+    }
+
+    juce::Button* buttonNamed (const juce::String& text)
+    {
+        std::function<juce::Button* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Button*
+        {
+            if (auto* b = dynamic_cast<juce::TextButton*> (&c); b != nullptr && b->getButtonText() == text && b->isShowing())
+                return b;
+            for (auto* child : c.getChildren())
+                if (auto* found = find (*child))
+                    return found;
+            return nullptr;
+        };
+        return find (*dialog);
+    }
+
+    void clickButton (const juce::String& text)
+    {
+        auto* b = buttonNamed (text);
+        ASSERT_NE (b, nullptr) << text;
+        mouse.click (*b);
+        pump (50);
+    }
+
+    juce::String savedPreset (int program)
+    {
+        auto settings = createSettingsFile();
+        auto xml = settings->getUserSettings()->getXmlValue ("MIDISettings");
+        if (xml == nullptr)
+            return "none";
+        for (auto* pc : xml->getChildByName ("ProgramChangeSettings")->getChildIterator())
+            if (pc->getIntAttribute ("Number") == program)
+                return pc->getStringAttribute ("Preset");
+        return "none";
+    }
+
+    ZorvekAmpPluginAudioProcessor processor;
+    std::unique_ptr<TestWindow> window { std::make_unique<TestWindow> (460, 480) };
+    Mouse mouse { *window };
+    MidiSettingsComponent* dialog = nullptr;
+    bool closed = false;
+};
+}
+
+TEST_F (MidiDialog, TabsSwapRemoveAndLearnAndTheChannelIsKeptByOkOnly)
+{
+    EXPECT_EQ (dialog->getBounds().getWidth(), 430);
+    EXPECT_EQ (dialog->getBounds().getHeight(), 456);
+    EXPECT_EQ (dialog->getContainer().getCurrentTabIndex(), 0);
+    EXPECT_TRUE (dialog->getRemoveButton().isVisible());
+    EXPECT_FALSE (dialog->getLearnButton().isVisible());
+    showTab (1);
+    EXPECT_EQ (dialog->getContainer().getCurrentTabIndex(), 1);
+    EXPECT_FALSE (dialog->getRemoveButton().isVisible());
+    EXPECT_TRUE (dialog->getLearnButton().isVisible());
+    window->snapshot (1.0f, "midi-dialog-control-change");
+    showTab (0);
+    EXPECT_TRUE (dialog->getRemoveButton().isVisible());
+
+    // The stored channel -1 shows as "Omni"; "5" and Cancel keep -1; "5" and OK keep channel 5.
+    processor.getState()->midiChannel = -1;
+    for (const bool ok : { false, true })
+    {
+        window->removeChildComponent (dialog);
+        delete dialog;
+        open();
+        auto& box = dialog->getChannelBox();
+        EXPECT_EQ (box.getText(), "Omni");
+        focusWindow (*window);
+        mouse.click (box);
+        ASSERT_TRUE (pumpUntil ([] { return topModalComponent() != nullptr; }));
+        // The list opens on "Omni", then 1 to 16: five steps down and return pick "5".
+        auto* list = topModalComponent();
+        pressKey (*list, juce::KeyPress::downKey, 5);
+        pressKey (*list, juce::KeyPress::returnKey);
+        ASSERT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; }));
+        ASSERT_EQ (box.getSelectedId(), 5);
+        clickButton (ok ? "OK" : "Cancel");
+        EXPECT_TRUE (closed);
+        EXPECT_EQ (processor.getState()->midiChannel.get(), ok ? 5 : -1);
+    }
+    processor.getState()->midiChannel = -1;
+}
+
+TEST_F (MidiDialog, RemoveClearsTheSelectedProgramAndOkSavesWhileCancelRestores)
+{
+    auto* presets = PresetsManager::getInstance();
+    const auto first = presets->getPresetsInCatalog (presets->getCatalogs()[0])[0];
+    MIDIConfig::programChanges()[5].presetId = first.id;
+    MIDIConfig::programChanges()[6].presetId = first.id;
+    MIDIConfig::saveSettings();
+    auto& table = dialog->getContainer().getProgramChangeTable();
+    table.updateContent();
+    pump (50);
+
+    // Remove without a selected row clears nothing; with row 5 selected it clears 5 only.
+    clickButton ("Remove");
+    EXPECT_EQ (MIDIConfig::programChanges()[5].presetId.load(), first.id);
+    clickRow (table, 5, 1);
+    ASSERT_EQ (table.getSelectedRow(), 5);
+    clickButton ("Remove");
+    EXPECT_EQ (MIDIConfig::programChanges()[5].presetId.load(), -1);
+    EXPECT_EQ (MIDIConfig::programChanges()[6].presetId.load(), first.id);
+    auto* cell = dynamic_cast<PresetSelectComponent*> (table.getCellComponent (2, 5));
+    ASSERT_NE (cell, nullptr);
+    EXPECT_EQ (cell->getName(), "");
+    // The edit acts on MIDI at once: program change 5 recalls nothing now.
+    const int before = processor.getState()->currentPresetIndex;
+    playMidi ({ juce::MidiMessage::programChange (1, 5) });
+    pump (100);
+    EXPECT_EQ (processor.getState()->currentPresetIndex.get(), before);
+
+    // Cancel brings the saved map back.
+    clickButton ("Cancel");
+    EXPECT_TRUE (closed);
+    EXPECT_EQ (MIDIConfig::programChanges()[5].presetId.load(), first.id);
+
+    // Removed again, then OK: the settings file keeps the cleared program.
+    window->removeChildComponent (dialog);
+    delete dialog;
+    open();
+    auto& again = dialog->getContainer().getProgramChangeTable();
+    clickRow (again, 5, 1);
+    clickButton ("Remove");
+    clickButton ("OK");
+    EXPECT_TRUE (closed);
+    EXPECT_EQ (savedPreset (5), "-1");
+    EXPECT_EQ (savedPreset (6), juce::String (first.id));
+    MIDIConfig::setDefaults();
+    MIDIConfig::loadSettings();
+    EXPECT_EQ (MIDIConfig::programChanges()[5].presetId.load(), -1);
+}
+
+TEST_F (MidiDialog, LearnTakesTheNextControlChangeThatReachesTheProcessor)
+{
+    showTab (1);
+    auto& table = dialog->getContainer().getControlChangeTable();
+    auto& overlay = dialog->getLearnOverlay();
+
+    // No row selected: Learn does nothing.
+    clickButton ("Learn");
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_FALSE (processor.getMidiInputHandler().isLearnArmed());
+
+    // "Next Preset" selected: the veil waits; the next controller, whatever its number, is learnt.
+    clickRow (table, 1, 1);
+    ASSERT_EQ (table.getSelectedRow(), 1);
+    clickButton ("Learn");
+    EXPECT_TRUE (overlay.isVisible());
+    EXPECT_TRUE (processor.getMidiInputHandler().isLearnArmed());
+    window->snapshot (1.0f, "midi-dialog-learning");
+    playMidi ({ juce::MidiMessage::programChange (1, 3), juce::MidiMessage::controllerEvent (1, 64, 127) });
+    ASSERT_TRUE (pumpUntil ([&] { return ! overlay.isVisible(); }));
+    EXPECT_EQ (MIDIConfig::findAction (MIDIConfig::nextPreset)->ccNumber.load(), 64);
+    EXPECT_EQ (table.getSelectedRow(), -1);
+    auto* cc = dynamic_cast<juce::Slider*> (table.getCellComponent (2, 1));
+    ASSERT_NE (cc, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return juce::roundToInt (cc->getValue()) == 64; }));
+
+    // The veil's Cancel ends a learn and leaves the number as it was.
+    clickRow (table, 2, 1);
+    clickButton ("Learn");
+    ASSERT_TRUE (overlay.isVisible());
+    mouse.click (overlay.getCancelButton());
+    pump (50);
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_FALSE (processor.getMidiInputHandler().isLearnArmed());
+    playMidi ({ juce::MidiMessage::controllerEvent (1, 70, 100) });
+    pump (50);
+    EXPECT_EQ (MIDIConfig::findAction (MIDIConfig::outputVolume)->ccNumber.load(), -1);
+
+    // OK keeps the learnt number in the settings file, and the handler acts on it.
+    clickButton ("OK");
+    MIDIConfig::setDefaults();
+    MIDIConfig::loadSettings();
+    EXPECT_EQ (MIDIConfig::findAction (MIDIConfig::nextPreset)->ccNumber.load(), 64);
+}
+
+TEST_F (MidiDialog, ALearnCompletedAfterTheDialogClosedReachesNobody)
+{
+    showTab (1);
+    auto& table = dialog->getContainer().getControlChangeTable();
+    clickRow (table, 0, 1);
+    clickButton ("Learn");
+    ASSERT_TRUE (processor.getMidiInputHandler().isLearnArmed());
+
+    window->removeChildComponent (dialog);
+    delete dialog;
+    dialog = nullptr;
+    // The controller arrives on an audio thread; the message side then has nobody to tell.
+    std::thread audio ([this] { playMidi ({ juce::MidiMessage::controllerEvent (1, 21, 127) }); });
+    audio.join();
+    pump (100);
+    EXPECT_EQ (MIDIConfig::findAction (MIDIConfig::previousPreset)->ccNumber.load(), 21);
+    EXPECT_FALSE (processor.getMidiInputHandler().isLearnArmed());
+}
