@@ -201,6 +201,9 @@ int MidiControlChangeSettingTable::getColumnAutoSizeWidth (int)
 PresetSelectComponent::PresetSelectComponent()
 {
     addListener (this);
+    // Taking the focus on a press would put the button down (the pointer is over it), so a plain
+    // click would open the menu instead of only selecting the row.
+    setWantsKeyboardFocus (false);
 }
 
 void PresetSelectComponent::mouseDown (const juce::MouseEvent& e)

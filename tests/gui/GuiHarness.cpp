@@ -7,6 +7,7 @@
 
 // XFocus.cpp: kept apart, since the X headers define names (KeyPress) that the framework uses.
 void giveXInputFocus (unsigned long window);
+void warpXPointer (int screenX, int screenY);
 
 namespace guitest
 {
@@ -64,6 +65,18 @@ void focusWindow (TestWindow& window)
 {
     giveXInputFocus ((unsigned long) (juce::pointer_sized_uint) window.peer().getNativeHandle());
     pumpUntil ([&] { return window.peer().isFocused(); }, 2000);
+}
+
+void warpPointer (TestWindow& window, juce::Point<int> position)
+{
+    const auto screen = window.localPointToGlobal (position);
+    warpXPointer (screen.x, screen.y);
+}
+
+void parkPointer()
+{
+    const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+    warpXPointer (area.getRight() - 1, area.getBottom() - 1);
 }
 
 juce::Component* topModalComponent()

@@ -38,6 +38,7 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
+        parkPointer();
         pump (50);
         MIDIConfig::setDefaults();
     }
@@ -104,8 +105,10 @@ TEST_F (MidiTables, ProgramRowsShowTheirPresetsAndAPlainClickSelectsTheRow)
 
     // A press and release without movement on a preset cell selects its row and opens nothing.
     Mouse mouse (*window);
+    warpPointer (*window, cellCentre (table, 5, 2));
     mouse.click (cellCentre (table, 5, 2));
     pump (100);
+    parkPointer();
     EXPECT_EQ (table.getSelectedRow(), 5);
     EXPECT_EQ (topModalComponent(), nullptr);
 
@@ -131,10 +134,13 @@ TEST_F (MidiTables, APresetChosenFromItsCategoryMenuMapsTheProgramAtOnce)
     Mouse mouse (*window);
     auto openCellMenu = [&] (int row)
     {
+        // The button asks where the pointer is while it is dragged over it.
         const auto centre = cellCentre (table, row, 2);
+        warpPointer (*window, centre + juce::Point<int> (6, 0));
         mouse.press (centre);
         mouse.dragTo (centre + juce::Point<int> (6, 0));
         mouse.release();
+        parkPointer();
         return pumpUntil ([] { return topModalComponent() != nullptr; }, 3000);
     };
 
