@@ -154,9 +154,11 @@ TEST_F (MidiDialog, TabsSwapRemoveAndLearnAndTheChannelIsKeptByOkOnly)
 TEST_F (MidiDialog, RemoveClearsTheSelectedProgramAndOkSavesWhileCancelRestores)
 {
     auto* presets = PresetsManager::getInstance();
-    const auto first = presets->getPresetsInCatalog (presets->getCatalogs()[0])[0];
-    MIDIConfig::programChanges()[5].presetId = first.id;
-    MIDIConfig::programChanges()[6].presetId = first.id;
+    // A preset other than the one playing, so that a recall shows.
+    const auto mapped = presets->getPresetsInCatalog (presets->getCatalogs()[1])[1];
+    ASSERT_NE (mapped.id, processor.getState()->currentPresetIndex.get());
+    MIDIConfig::programChanges()[5].presetId = mapped.id;
+    MIDIConfig::programChanges()[6].presetId = mapped.id;
     MIDIConfig::saveSettings();
     auto& table = dialog->getContainer().getProgramChangeTable();
     table.updateContent();
@@ -164,25 +166,27 @@ TEST_F (MidiDialog, RemoveClearsTheSelectedProgramAndOkSavesWhileCancelRestores)
 
     // Remove without a selected row clears nothing; with row 5 selected it clears 5 only.
     clickButton ("Remove");
-    EXPECT_EQ (MIDIConfig::programChanges()[5].presetId.load(), first.id);
+    EXPECT_EQ (MIDIConfig::programChanges()[5].presetId.load(), mapped.id);
     clickRow (table, 5, 1);
     ASSERT_EQ (table.getSelectedRow(), 5);
     clickButton ("Remove");
     EXPECT_EQ (MIDIConfig::programChanges()[5].presetId.load(), -1);
-    EXPECT_EQ (MIDIConfig::programChanges()[6].presetId.load(), first.id);
+    EXPECT_EQ (MIDIConfig::programChanges()[6].presetId.load(), mapped.id);
     auto* cell = dynamic_cast<PresetSelectComponent*> (table.getCellComponent (2, 5));
     ASSERT_NE (cell, nullptr);
     EXPECT_EQ (cell->getName(), "");
-    // The edit acts on MIDI at once: program change 5 recalls nothing now.
+    // The edit acts on MIDI at once: program change 5 recalls nothing now, 6 still recalls.
     const int before = processor.getState()->currentPresetIndex;
     playMidi ({ juce::MidiMessage::programChange (1, 5) });
-    pump (100);
+    pump (200);
     EXPECT_EQ (processor.getState()->currentPresetIndex.get(), before);
+    playMidi ({ juce::MidiMessage::programChange (1, 6) });
+    EXPECT_TRUE (pumpUntil ([&] { return processor.getState()->currentPresetIndex.get() == mapped.id; }));
 
     // Cancel brings the saved map back.
     clickButton ("Cancel");
     EXPECT_TRUE (closed);
-    EXPECT_EQ (MIDIConfig::programChanges()[5].presetId.load(), first.id);
+    EXPECT_EQ (MIDIConfig::programChanges()[5].presetId.load(), mapped.id);
 
     // Removed again, then OK: the settings file keeps the cleared program.
     window->removeChildComponent (dialog);
@@ -194,7 +198,7 @@ TEST_F (MidiDialog, RemoveClearsTheSelectedProgramAndOkSavesWhileCancelRestores)
     clickButton ("OK");
     EXPECT_TRUE (closed);
     EXPECT_EQ (savedPreset (5), "-1");
-    EXPECT_EQ (savedPreset (6), juce::String (first.id));
+    EXPECT_EQ (savedPreset (6), juce::String (mapped.id));
     MIDIConfig::setDefaults();
     MIDIConfig::loadSettings();
     EXPECT_EQ (MIDIConfig::programChanges()[5].presetId.load(), -1);

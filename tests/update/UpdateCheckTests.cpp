@@ -257,11 +257,15 @@ TEST (SettingsFile, ConcurrentWritersOfDifferentKeysKeepEachOthersValues)
 
         auto settings = createSettingsFile();
         auto* file = settings->getUserSettings();
-        ASSERT_EQ (file->getValue (CHECK_UPDATE_TIME_KEY).getIntValue(), r);
         auto xml = file->getXmlValue ("MIDISettings");
-        ASSERT_NE (xml, nullptr);
-        MIDIConfig::loadFromXml (*xml);
-        ASSERT_EQ (MIDIConfig::programChanges()[9].presetId.load(), r) << "round " << r;
+        if (xml != nullptr)
+            MIDIConfig::loadFromXml (*xml);
+        const bool bothKept = file->getValue (CHECK_UPDATE_TIME_KEY).getIntValue() == r && xml != nullptr
+                              && MIDIConfig::programChanges()[9].presetId.load() == r;
+        EXPECT_TRUE (bothKept) << "round " << r;
+        if (! bothKept)
+            break;
     }
+    round = 1000; // lets the other writer finish after a failed round
     timeWriter.join();
 }
