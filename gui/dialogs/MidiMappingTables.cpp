@@ -38,11 +38,6 @@ void addColumn (juce::TableListBox& table, const juce::String& text, int id, int
     table.getHeader().addColumn (text, id, width, width, width, juce::TableHeaderComponent::visible);
 }
 
-void paintBackground (juce::Graphics& g, bool rowIsSelected)
-{
-    g.fillAll (rowIsSelected ? selectedRow : plainRow);
-}
-
 void outlineCell (juce::Graphics& g, int width, int height)
 {
     g.setColour (cellLine);
@@ -74,6 +69,12 @@ ControlChangeAction* actionOfRow (int row)
 }
 
 //==============================================================================
+void MidiMappingTableModel::paintRowBackground (juce::Graphics& g, int, int, int, bool rowIsSelected)
+{
+    g.fillAll (rowIsSelected ? selectedRow : plainRow);
+}
+
+//==============================================================================
 void MidiProgramChangeSettingTable::setUpTable (juce::TableListBox& table)
 {
     setUpCommon (table, *this);
@@ -86,11 +87,6 @@ void MidiProgramChangeSettingTable::setUpTable (juce::TableListBox& table)
 int MidiProgramChangeSettingTable::getNumRows()
 {
     return MIDIConfig::numPrograms;
-}
-
-void MidiProgramChangeSettingTable::paintRowBackground (juce::Graphics& g, int, int, int, bool rowIsSelected)
-{
-    paintBackground (g, rowIsSelected);
 }
 
 void MidiProgramChangeSettingTable::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)
@@ -139,11 +135,6 @@ void MidiControlChangeSettingTable::setUpTable (juce::TableListBox& table)
 int MidiControlChangeSettingTable::getNumRows()
 {
     return MIDIConfig::numActions;
-}
-
-void MidiControlChangeSettingTable::paintRowBackground (juce::Graphics& g, int, int, int, bool rowIsSelected)
-{
-    paintBackground (g, rowIsSelected);
 }
 
 void MidiControlChangeSettingTable::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)

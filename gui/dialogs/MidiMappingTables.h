@@ -6,8 +6,16 @@
 // edit goes into the live map at once (and so acts on incoming MIDI at once); the dialog's OK
 // saves the map and its Cancel reloads it.
 
+// What both tables share: the row colours; a click on a cell does nothing of its own.
+class MidiMappingTableModel : public juce::TableListBoxModel
+{
+public:
+    void paintRowBackground (juce::Graphics&, int rowNumber, int width, int height, bool rowIsSelected) override;
+    void cellClicked (int, int, const juce::MouseEvent&) override {}
+};
+
 // One row per program number 0..127; column 2 picks the preset the program recalls.
-class MidiProgramChangeSettingTable : public juce::TableListBoxModel
+class MidiProgramChangeSettingTable : public MidiMappingTableModel
 {
 public:
     enum ColumnIds { programColumn = 1, presetColumn = 2 };
@@ -16,17 +24,15 @@ public:
     void setUpTable (juce::TableListBox& table);
 
     int getNumRows() override;
-    void paintRowBackground (juce::Graphics&, int rowNumber, int width, int height, bool rowIsSelected) override;
     void paintCell (juce::Graphics&, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
     juce::Component* refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected,
                                               juce::Component* existingComponentToUpdate) override;
-    void cellClicked (int, int, const juce::MouseEvent&) override {}
     int getColumnAutoSizeWidth (int columnId) override;
 };
 
 // One row per controller action (previous preset, next preset, output volume): the controller
 // number and, for the level action, its range in percent.
-class MidiControlChangeSettingTable : public juce::TableListBoxModel
+class MidiControlChangeSettingTable : public MidiMappingTableModel
 {
 public:
     enum ColumnIds { parameterColumn = 1, ccColumn = 2, minColumn = 3, maxColumn = 4 };
@@ -34,11 +40,9 @@ public:
     void setUpTable (juce::TableListBox& table);
 
     int getNumRows() override;
-    void paintRowBackground (juce::Graphics&, int rowNumber, int width, int height, bool rowIsSelected) override;
     void paintCell (juce::Graphics&, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
     juce::Component* refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected,
                                               juce::Component* existingComponentToUpdate) override;
-    void cellClicked (int, int, const juce::MouseEvent&) override {}
     int getColumnAutoSizeWidth (int columnId) override;
 };
 
