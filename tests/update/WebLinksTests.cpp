@@ -4,47 +4,10 @@
 #include "core/Constants.h"
 #include "gui/CheckUpdateThread.h"
 #include "gui/WebLinks.h"
+#include "support/FakeBrowser.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
-
-#include <chrono>
-#include <thread>
-
-namespace
-{
-struct FakeBrowser
-{
-    FakeBrowser()
-    {
-        folder.createDirectory();
-        script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record.getFullPathName() + "'\n",
-                                false, false, "\n");
-        script.setExecutePermission (true);
-        WebLinks::setBrowserProgramForTesting (script.getFullPathName());
-    }
-    ~FakeBrowser()
-    {
-        WebLinks::setBrowserProgramForTesting ({});
-        folder.deleteRecursively();
-    }
-
-    // What the stand-in recorded once it holds `expected` (waits for the start, which is not
-    // waited for by the launcher).
-    juce::String recordedOnceItHolds (const juce::String& expected) const
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-        while (! record.loadFileAsString().contains (expected) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        return record.loadFileAsString();
-    }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("browser", {}) };
-    juce::File script { folder.getChildFile ("fake-browser") };
-    juce::File record { folder.getChildFile ("started.txt") };
-    juce::File trap { folder.getChildFile ("pwned") };
-};
-}
 
 TEST (WebLinks, HostileAddressesAreRefusedAndNothingIsStarted)
 {
