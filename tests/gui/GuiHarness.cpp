@@ -85,11 +85,26 @@ juce::Component* topModalComponent()
     return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
 }
 
+juce::Component* openPopup (const std::function<void()>& open)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        open();
+        if (! pumpUntil ([] { return topModalComponent() != nullptr; }, 3000))
+            continue;
+        pump (250);
+        if (auto* popup = topModalComponent())
+            return popup;
+    }
+    return nullptr;
+}
+
 void pressKey (juce::Component& target, int keyCode, int times)
 {
-    for (int i = 0; i < times; ++i)
+    juce::Component::SafePointer<juce::Component> safe (&target);
+    for (int i = 0; i < times && safe != nullptr; ++i)
     {
-        if (auto* peer = target.getPeer())
+        if (auto* peer = safe->getPeer())
             peer->handleKeyPress (juce::KeyPress (keyCode));
         pump (20);
     }

@@ -56,7 +56,11 @@ void warpPointer (TestWindow& window, juce::Point<int> position);
 void parkPointer();
 // The modal component shown last (an open popup menu, submenu or combo-box list), or null.
 juce::Component* topModalComponent();
-// A key press delivered through the peer of the component's window.
+// Opens a popup menu or list with the given action and returns it once it stays open. The
+// framework closes a fresh menu when, while the X focus moves over to it, no window of the
+// process is focused for a moment; the action is then tried again (a few times at most).
+juce::Component* openPopup (const std::function<void()>& open);
+// A key press delivered through the peer of the component's window (none once it is gone).
 void pressKey (juce::Component& target, int keyCode, int times = 1);
 
 // The first component below root (root included) with this component ID.

@@ -134,14 +134,16 @@ TEST_F (MidiTables, APresetChosenFromItsCategoryMenuMapsTheProgramAtOnce)
     Mouse mouse (*window);
     auto openCellMenu = [&] (int row)
     {
-        // The button asks where the pointer is while it is dragged over it.
-        const auto centre = cellCentre (table, row, 2);
-        warpPointer (*window, centre + juce::Point<int> (6, 0));
-        mouse.press (centre);
-        mouse.dragTo (centre + juce::Point<int> (6, 0));
-        mouse.release();
-        parkPointer();
-        return pumpUntil ([] { return topModalComponent() != nullptr; }, 3000);
+        return openPopup ([&]
+        {
+            // The button asks where the pointer is while it is dragged over it.
+            const auto centre = cellCentre (table, row, 2);
+            warpPointer (*window, centre + juce::Point<int> (6, 0));
+            mouse.press (centre);
+            mouse.dragTo (centre + juce::Point<int> (6, 0));
+            mouse.release();
+            parkPointer();
+        }) != nullptr;
     };
 
     // Dismissed without a choice: nothing changes.
@@ -152,11 +154,12 @@ TEST_F (MidiTables, APresetChosenFromItsCategoryMenuMapsTheProgramAtOnce)
 
     // Second category, its second preset.
     ASSERT_TRUE (openCellMenu (7));
-    auto* top = topModalComponent();
+    juce::Component::SafePointer<juce::Component> top (topModalComponent());
     pressKey (*top, juce::KeyPress::downKey, 2);
     pressKey (*top, juce::KeyPress::rightKey);
-    ASSERT_TRUE (pumpUntil ([top] { return topModalComponent() != top; }));
+    ASSERT_TRUE (pumpUntil ([top] { return top != nullptr && topModalComponent() != top.getComponent(); }));
     auto* sub = topModalComponent();
+    ASSERT_NE (sub, nullptr);
     pressKey (*sub, juce::KeyPress::downKey);
     pressKey (*sub, juce::KeyPress::returnKey);
     ASSERT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; }));

@@ -136,10 +136,9 @@ TEST_F (MidiDialog, TabsSwapRemoveAndLearnAndTheChannelIsKeptByOkOnly)
         auto& box = dialog->getChannelBox();
         EXPECT_EQ (box.getText(), "Omni");
         focusWindow (*window);
-        mouse.click (box);
-        ASSERT_TRUE (pumpUntil ([] { return topModalComponent() != nullptr; }));
         // The list opens on "Omni", then 1 to 16: five steps down and return pick "5".
-        auto* list = topModalComponent();
+        auto* list = openPopup ([&] { mouse.click (box); });
+        ASSERT_NE (list, nullptr);
         pressKey (*list, juce::KeyPress::downKey, 5);
         pressKey (*list, juce::KeyPress::returnKey);
         ASSERT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; }));
