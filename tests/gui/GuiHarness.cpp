@@ -5,10 +5,6 @@
 
 #include <cstdlib>
 
-// XFocus.cpp: kept apart, since the X headers define names (KeyPress) that the framework uses.
-void giveXInputFocus (unsigned long window);
-void warpXPointer (int screenX, int screenY);
-
 namespace guitest
 {
 bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
@@ -63,20 +59,19 @@ juce::Image TestWindow::snapshot (float scale, const juce::String& name)
 
 void focusWindow (TestWindow& window)
 {
-    giveXInputFocus ((unsigned long) (juce::pointer_sized_uint) window.peer().getNativeHandle());
+    window.peer().grabFocus();
     pumpUntil ([&] { return window.peer().isFocused(); }, 2000);
 }
 
 void warpPointer (TestWindow& window, juce::Point<int> position)
 {
-    const auto screen = window.localPointToGlobal (position);
-    warpXPointer (screen.x, screen.y);
+    juce::Desktop::setMousePosition (window.localPointToGlobal (position));
 }
 
 void parkPointer()
 {
     const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
-    warpXPointer (area.getRight() - 1, area.getBottom() - 1);
+    juce::Desktop::setMousePosition ({ area.getRight() - 1, area.getBottom() - 1 });
 }
 
 juce::Component* topModalComponent()
