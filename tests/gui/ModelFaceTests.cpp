@@ -144,18 +144,17 @@ void checkControlsAgainstTheTable (juce::Component& panel, const art::ModelLayou
 
         const auto label = labelArea (m, c);
         EXPECT_TRUE (face.contains (label)) << label.toString();
-        // Under its own control and clear of every other one.
-        EXPECT_GE (label.getY(), control->getBottom());
-        EXPECT_EQ (label.getCentreX(), control->getBounds().getCentreX());
+        // The control sits where the label was printed for it (controlFor matched its bounds);
+        // the label is clear of every other control.
         for (auto* other : panel.getChildren())
             EXPECT_FALSE (other->getBounds().intersects (label)) << "label " << label.toString() << " under "
                                                                 << other->getBounds().toString();
-        // The snapshot shows printed text there.
+        // The snapshot shows printed text there (bare plate spreads about 0.1, engraved text 0.5).
         const auto textCore = label.withSizeKeepingCentre (juce::jmin (label.getWidth(), 6 * c.label.length()), 8);
-        EXPECT_GT (inkSpread (shot, scale, textCore + origin), 0.15f) << label.toString();
+        EXPECT_GT (inkSpread (shot, scale, textCore + origin), 0.3f) << label.toString();
     }
     // Every control of the panel is one the face was painted for.
-    EXPECT_EQ ((int) matched.size(), panel.getNumChildComponents() - (m.type == 1 ? 0 : 0));
+    EXPECT_EQ ((int) matched.size(), panel.getNumChildComponents());
 }
 
 void checkCabinet (ZVCabinet& panel, const art::ModelLayout& m, const juce::Image& shot, float scale, juce::Point<int> origin)
