@@ -23,31 +23,12 @@ ZVAmplifier::ZVAmplifier (const juce::XmlElement& model, juce::Slider::Listener*
             }
             else if (child->hasTagName ("Switch"))
             {
-                auto* s = catalogue::makeSwitch (*child);
-                const auto subType = child->getStringAttribute ("SubType");
-                if (subType == "Power")
-                {
-                    s->kind = ZVSwitch::Kind::power;
-                    s->setComponentID (QuarvoConstants::ID_BTN_AMP_POWER);
-                    s->addListener (this);
-                }
-                else if (subType == "Param")
-                {
-                    s->kind = ZVSwitch::Kind::ampParam;
-                }
-                else if (subType == "Channel")
-                {
-                    s->kind = ZVSwitch::Kind::channel;
-                }
-                else if (subType == "ChannelIndicator")
-                {
-                    s->kind = ZVSwitch::Kind::channelIndicator;
-                    s->setClickingTogglesState (false);
-                }
-                if (buttonListener != nullptr)
-                    s->addListener (buttonListener);
-                addAndMakeVisible (s);
-                panelSwitches.add (s);
+                panelSwitches.add (catalogue::addSwitch (*child, *this,
+                                                         { { "Power", ZVSwitch::Kind::power },
+                                                           { "Param", ZVSwitch::Kind::ampParam },
+                                                           { "Channel", ZVSwitch::Kind::channel },
+                                                           { "ChannelIndicator", ZVSwitch::Kind::channelIndicator } },
+                                                         QuarvoConstants::ID_BTN_AMP_POWER, this, buttonListener));
             }
             else if (child->hasTagName ("RadioGroup"))
             {

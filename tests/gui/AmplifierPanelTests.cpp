@@ -24,15 +24,6 @@ struct AmpWindow
         window->addAndMakeVisible (panel);
     }
 
-    std::vector<ZVSwitch*> switchesOfKind (int kind) const
-    {
-        std::vector<ZVSwitch*> found;
-        for (auto* c : panel->getChildren())
-            if (auto* s = dynamic_cast<ZVSwitch*> (c); s != nullptr && s->kind == kind)
-                found.push_back (s);
-        return found;
-    }
-
     ZVSwitch* power() const { return dynamic_cast<ZVSwitch*> (findById (*panel, QuarvoConstants::ID_BTN_AMP_POWER)); }
 
     std::unique_ptr<TestWindow> window;
@@ -193,8 +184,8 @@ TEST_P (AmplifierChannels, ButtonsAndLampsFollowTheChannel)
     StandInEditor editor;
     const int id = GetParam();
     AmpWindow w (modelElement (id), editor);
-    const auto buttons = w.switchesOfKind (ZVSwitch::Kind::channel);
-    const auto lamps = w.switchesOfKind (ZVSwitch::Kind::channelIndicator);
+    const auto buttons = switchesOfKind (*w.panel, ZVSwitch::Kind::channel);
+    const auto lamps = switchesOfKind (*w.panel, ZVSwitch::Kind::channelIndicator);
     ASSERT_GE (buttons.size(), 2u) << id;
     ASSERT_EQ (buttons.size(), lamps.size()) << id;
     const int channels = (int) buttons.size();

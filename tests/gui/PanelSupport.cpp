@@ -25,6 +25,15 @@ void GeneratedArtTest::TearDown()
     EffectsManager::deleteInstance();
 }
 
+std::vector<ZVSwitch*> switchesOfKind (juce::Component& panel, int kind)
+{
+    std::vector<ZVSwitch*> found;
+    for (auto* c : panel.getChildren())
+        if (auto* s = dynamic_cast<ZVSwitch*> (c); s != nullptr && s->kind == kind)
+            found.push_back (s);
+    return found;
+}
+
 const juce::XmlElement& modelElement (int id)
 {
     auto* element = EffectsManager::getInstance()->getEffectXml (id);

@@ -117,8 +117,13 @@ TEST (SidePanel, HoveredCellIsFramedAndDraggingScrolls)
         const auto shot = w.window->snapshot (scale, "side-panel-hover@" + juce::String ((int) scale) + "x");
         EXPECT_EQ (probe (shot, scale, windowPointOf (*cell, *w.window, { 0, 30 })), juce::Colour (0xffe19f11));
         EXPECT_EQ (probe (shot, scale, windowPointOf (*cell, *w.window, { 1, 60 })), juce::Colour (0xff000000));
-        // Not hovered: the cell's background is the panel's.
+        // Not hovered: no frame; leaving the cell takes its frame away.
         EXPECT_NE (probe (shot, scale, windowPointOf (*cells[0], *w.window, { 0, 30 })), juce::Colour (0xffe19f11));
+        mouse.moveTo (Mouse::centreOf (*cells[0], *w.window));
+        ASSERT_TRUE (pumpUntil ([&] { return ! cell->isOver(); }));
+        const auto left = w.window->snapshot (scale);
+        EXPECT_NE (probe (left, scale, windowPointOf (*cell, *w.window, { 0, 30 })), juce::Colour (0xffe19f11));
+        EXPECT_NE (probe (left, scale, windowPointOf (*cell, *w.window, { 1, 60 })), juce::Colour (0xff000000));
 
         // Dragging inside the grid scrolls it, like the scroll bar.
         const auto start = Mouse::centreOf (*cells[6], *w.window);
