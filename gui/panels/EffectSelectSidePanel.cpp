@@ -67,6 +67,7 @@ void EffectSelectArea::buildCells()
         item.flexGrow = 0.0f;
         item.flexShrink = 1.0f;
         item.flexBasis = 0.0f;
+        item.alignSelf = juce::FlexItem::AlignSelf::stretch;
 
         auto* cell = new EffectSelectCell (info);
         cell->setEnabled (true);
