@@ -271,3 +271,36 @@ TEST (AmplifierPanel, RecordValuesShowWithoutNotifying)
     EXPECT_EQ (editor.sliders.back().slider, knob);
     EXPECT_LT (knob->getValue(), 0.75);
 }
+
+TEST (AmplifierPanel, RadioGroupMembersAsTheirElementsSay)
+{
+    useRealArt (1.0f);
+    StandInEditor editor;
+    // Three channel buttons without "InitState", and a member of another sub-type.
+    auto model = juce::parseXML (R"(<Amp ID="950" SizeW="300" SizeH="100"><Parameters><RadioGroup ID="7">
+        <Switch SubType="Channel" OnChannel="0" On="Switch/Amp/button-on.png" Off="Switch/Amp/button-off.png" PosX="10" PosY="10" SizeW="30" SizeH="30"/>
+        <Switch SubType="Channel" OnChannel="1" On="Switch/Amp/button-on.png" Off="Switch/Amp/button-off.png" PosX="60" PosY="10" SizeW="30" SizeH="30"/>
+        <Switch SubType="Channel" OnChannel="2" On="Switch/Amp/button-on.png" Off="Switch/Amp/button-off.png" PosX="110" PosY="10" SizeW="30" SizeH="30"/>
+        <Switch SubType="Param" ID="3" On="Switch/Amp/button-on.png" Off="Switch/Amp/button-off.png" PosX="160" PosY="10" SizeW="30" SizeH="30"/>
+        </RadioGroup></Parameters></Amp>)");
+    AmpWindow w (*model, editor);
+    EXPECT_EQ (w.panel->getModelId(), 950);
+    EXPECT_FALSE (w.panel->isFading());   // no on face
+    const auto buttons = switchesOfKind (*w.panel, ZVSwitch::Kind::channel);
+    ASSERT_EQ (buttons.size(), 3u);
+    for (auto* b : buttons)
+    {
+        EXPECT_TRUE (b->getToggleState());   // all on until the editor selects a channel
+        EXPECT_EQ (b->getRadioGroupId(), 7);
+    }
+    w.panel->selectChannel (1);
+    EXPECT_EQ ((std::vector<bool> { buttons[0]->getToggleState(), buttons[1]->getToggleState(), buttons[2]->getToggleState() }),
+               (std::vector<bool> { false, true, false }));
+
+    // The member of another sub-type has no role and reports nothing.
+    auto* other = dynamic_cast<ZVSwitch*> (w.panel->getChildComponent (3));
+    ASSERT_NE (other, nullptr);
+    EXPECT_EQ (other->kind, ZVSwitch::Kind::none);
+    Mouse (*w.window).click (*other);
+    EXPECT_TRUE (editor.quiet());
+}
