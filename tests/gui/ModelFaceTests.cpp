@@ -178,15 +178,18 @@ void checkCabinet (ZVCabinet& panel, const art::ModelLayout& m, const juce::Imag
 }
 }
 
-TEST (ModelFaces, EveryFaceHasItsControlsOverItsPrintedLabels)
+// One kind of face a test (1 amplifiers, 2 cabinets, 3 pedals), so that they run side by side.
+class ModelFaces : public ::testing::TestWithParam<int> {};
+
+TEST_P (ModelFaces, EveryFaceHasItsControlsOverItsPrintedLabels)
 {
-    const auto layouts = art::buildModelLayouts();
-    int counts[4] = {};
-    for (const auto& m : layouts)
-        ++counts[juce::jlimit (0, 3, m.type)];
-    EXPECT_EQ (counts[1], 26);
-    EXPECT_EQ (counts[2], 21);
-    EXPECT_EQ (counts[3], 3);
+    const int type = GetParam();
+    std::vector<art::ModelLayout> layouts;
+    for (auto& m : art::buildModelLayouts())
+        if (m.type == type)
+            layouts.push_back (std::move (m));
+    const size_t expected[] = { 0, 26, 21, 3 };
+    EXPECT_EQ (layouts.size(), expected[type]);
 
     // Also at scale 2 (each costs about half a second): a plain amplifier, a multi-channel one with
     // a parameter switch, the three-channel one, a cabinet with dark and one with light captions,
@@ -225,3 +228,7 @@ TEST (ModelFaces, EveryFaceHasItsControlsOverItsPrintedLabels)
     }
     EXPECT_TRUE (editor.quiet());
 }
+
+INSTANTIATE_TEST_SUITE_P (Catalogue, ModelFaces, ::testing::Values (1, 2, 3),
+                          [] (const ::testing::TestParamInfo<int>& info)
+                          { return std::string (info.param == 1 ? "Amplifiers" : info.param == 2 ? "Cabinets" : "Pedals"); });
