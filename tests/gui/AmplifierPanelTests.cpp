@@ -260,13 +260,8 @@ TEST (AmplifierPanel, RecordValuesShowWithoutNotifying)
     EXPECT_TRUE (editor.quiet());
 
     // A knob turned by the mouse reports; its bubble reads the plate's 0..10.
-    Mouse mouse (*w.window);
-    const auto centre = Mouse::centreOf (*knob, *w.window);
-    mouse.press (centre);
-    mouse.dragTo (centre.translated (0, 30));
-    ASSERT_NE (knob->getPopup(), nullptr);
-    EXPECT_EQ (knob->getPopup()->getText(), knob->getTextFromValue (knob->getValue()));
-    mouse.release();
+    const auto bubble = dragKnob (*w.window, *knob, 30);
+    EXPECT_EQ (bubble, knob->getTextFromValue (knob->getValue()));
     ASSERT_FALSE (editor.sliders.empty());
     EXPECT_EQ (editor.sliders.back().slider, knob);
     EXPECT_LT (knob->getValue(), 0.75);

@@ -34,6 +34,17 @@ std::vector<ZVSwitch*> switchesOfKind (juce::Component& panel, int kind)
     return found;
 }
 
+juce::String dragKnob (TestWindow& window, ZVKnob& knob, int dy)
+{
+    Mouse mouse (window);
+    const auto centre = Mouse::centreOf (knob, window);
+    mouse.press (centre);
+    mouse.dragTo (centre.translated (0, dy));
+    const auto text = knob.getPopup() != nullptr ? knob.getPopup()->getText() : juce::String ("<no bubble>");
+    mouse.release();
+    return text;
+}
+
 const juce::XmlElement& modelElement (int id)
 {
     auto* element = EffectsManager::getInstance()->getEffectXml (id);

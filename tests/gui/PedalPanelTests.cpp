@@ -102,14 +102,9 @@ TEST (PedalPanel, TurnedKnobReportsWithTheSlidersOwnText)
     ASSERT_NE (knob, nullptr);
     knob->setValue (0.5, juce::dontSendNotification);
 
-    Mouse mouse (*w.window);
-    const auto centre = Mouse::centreOf (*knob, *w.window);
-    mouse.press (centre);
-    mouse.dragTo (centre.translated (0, -40));
-    ASSERT_NE (knob->getPopup(), nullptr);
     // Two decimals for a step of 0.01: the slider's default text, not the amplifier's 0..10.
-    EXPECT_EQ (knob->getPopup()->getText(), juce::String (knob->getValue(), 2));
-    mouse.release();
+    const auto bubble = dragKnob (*w.window, *knob, -40);
+    EXPECT_EQ (bubble, juce::String (knob->getValue(), 2));
 
     ASSERT_FALSE (editor.sliders.empty());
     EXPECT_EQ (editor.sliders.back().slider, knob);
