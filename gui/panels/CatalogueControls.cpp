@@ -22,6 +22,30 @@ ZVSwitch* makeSwitch (const juce::XmlElement& element)
     return s;
 }
 
+ZVSwitch* addSwitch (const juce::XmlElement& element, juce::Component& panel, std::initializer_list<SwitchRole> roles,
+                     const juce::String& powerId, juce::Button::Listener* panelListener, juce::Button::Listener* buttonListener)
+{
+    auto* s = makeSwitch (element);
+    const auto subType = element.getStringAttribute ("SubType");
+    for (const auto& role : roles)
+        if (subType == role.subType)
+            s->kind = role.kind;
+
+    if (s->kind == ZVSwitch::Kind::power)
+    {
+        s->setComponentID (powerId);
+        s->addListener (panelListener);
+    }
+    else if (s->kind == ZVSwitch::Kind::channelIndicator || s->kind == ZVSwitch::Kind::powerIndicator)
+    {
+        s->setClickingTogglesState (false);
+    }
+    if (buttonListener != nullptr)
+        s->addListener (buttonListener);
+    panel.addAndMakeVisible (s);
+    return s;
+}
+
 void showValues (juce::OwnedArray<ZVKnob>& knobs, juce::OwnedArray<ZVSwitch>& switches, int paramKind, KnobMap& values)
 {
     for (auto* knob : knobs)

@@ -25,27 +25,11 @@ PedalComponent::PedalComponent (const juce::XmlElement& pedal, juce::Slider::Lis
         }
         else if (child->hasTagName ("Switch"))
         {
-            auto* s = catalogue::makeSwitch (*child);
-            const auto subType = child->getStringAttribute ("SubType");
-            if (subType == "Power")
-            {
-                s->kind = ZVSwitch::Kind::power;
-                s->setComponentID (QuarvoConstants::ID_BTN_STOMP_POWER);
-                s->addListener (this);
-            }
-            else if (subType == "PowerIndicator")
-            {
-                s->kind = ZVSwitch::Kind::powerIndicator;
-                s->setClickingTogglesState (false);
-            }
-            else if (subType == "Param")
-            {
-                s->kind = ZVSwitch::Kind::pedalParam;
-            }
-            if (buttonListener != nullptr)
-                s->addListener (buttonListener);
-            addAndMakeVisible (s);
-            panelSwitches.add (s);
+            panelSwitches.add (catalogue::addSwitch (*child, *this,
+                                                     { { "Power", ZVSwitch::Kind::power },
+                                                       { "PowerIndicator", ZVSwitch::Kind::powerIndicator },
+                                                       { "Param", ZVSwitch::Kind::pedalParam } },
+                                                     QuarvoConstants::ID_BTN_STOMP_POWER, this, buttonListener));
         }
     }
 }

@@ -222,6 +222,15 @@ void Mouse::click (juce::Point<int> position)
     release();
 }
 
+void Mouse::doubleClick (juce::Point<int> position)
+{
+    click (position);
+    time += 40;
+    down = true;
+    send (position, true);
+    release();
+}
+
 void Mouse::wheel (juce::Point<int> position, float deltaY)
 {
     if (position != last)

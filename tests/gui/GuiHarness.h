@@ -91,6 +91,8 @@ public:
     void release();
     void click (juce::Point<int> position);
     void click (const juce::Component& c) { click (centreOf (c, window)); }
+    // Two clicks 50 ms apart at one place.
+    void doubleClick (juce::Point<int> position);
     void wheel (juce::Point<int> position, float deltaY);
 
 private:

@@ -25,6 +25,26 @@ void GeneratedArtTest::TearDown()
     EffectsManager::deleteInstance();
 }
 
+std::vector<ZVSwitch*> switchesOfKind (juce::Component& panel, int kind)
+{
+    std::vector<ZVSwitch*> found;
+    for (auto* c : panel.getChildren())
+        if (auto* s = dynamic_cast<ZVSwitch*> (c); s != nullptr && s->kind == kind)
+            found.push_back (s);
+    return found;
+}
+
+juce::String dragKnob (TestWindow& window, ZVKnob& knob, int dy)
+{
+    Mouse mouse (window);
+    const auto centre = Mouse::centreOf (knob, window);
+    mouse.press (centre);
+    mouse.dragTo (centre.translated (0, dy));
+    const auto text = knob.getPopup() != nullptr ? knob.getPopup()->getText() : juce::String ("<no bubble>");
+    mouse.release();
+    return text;
+}
+
 const juce::XmlElement& modelElement (int id)
 {
     auto* element = EffectsManager::getInstance()->getEffectXml (id);

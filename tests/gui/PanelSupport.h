@@ -8,6 +8,8 @@
 #include "core/EffectsManager.h"
 #include "gui/panels/EffectSelectListener.h"
 #include "gui/widgets/DropdownButton.h"
+#include "gui/widgets/ZVKnob.h"
+#include "gui/widgets/ZVSwitch.h"
 
 #include <utility>
 #include <vector>
@@ -66,6 +68,12 @@ struct DropdownRecorder : DropdownButton::Listener
     std::vector<std::pair<DropdownButton*, int>> chosen;
     std::vector<std::pair<DropdownRecorder*, int>>* log;
 };
+// The switches among panel's children that have this role, in child order.
+std::vector<ZVSwitch*> switchesOfKind (juce::Component& panel, int kind);
+
+// Drags a knob by the mouse from its centre, dy pixels down (negative: up), and releases it;
+// returns the text its value bubble showed during the drag ("<no bubble>" when none showed).
+juce::String dragKnob (TestWindow& window, ZVKnob& knob, int dy);
 
 // The real catalogue's element of a model; fails the test when it is missing.
 const juce::XmlElement& modelElement (int id);

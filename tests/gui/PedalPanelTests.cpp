@@ -25,15 +25,6 @@ struct PedalWindow
         window->addAndMakeVisible (panel);
     }
 
-    std::vector<ZVSwitch*> switchesOfKind (int kind) const
-    {
-        std::vector<ZVSwitch*> found;
-        for (auto* c : panel->getChildren())
-            if (auto* s = dynamic_cast<ZVSwitch*> (c); s != nullptr && s->kind == kind)
-                found.push_back (s);
-        return found;
-    }
-
     std::unique_ptr<TestWindow> window;
     PedalComponent* panel = nullptr;   // the window deletes it
 };
@@ -45,7 +36,7 @@ TEST (PedalPanel, FootswitchDrivesTheLampAndReportsByComponentId)
     PedalWindow w (enhancer, editor);
     auto* power = dynamic_cast<ZVSwitch*> (findById (*w.panel, QuarvoConstants::ID_BTN_STOMP_POWER));
     ASSERT_NE (power, nullptr);
-    const auto lamps = w.switchesOfKind (ZVSwitch::Kind::powerIndicator);
+    const auto lamps = switchesOfKind (*w.panel, ZVSwitch::Kind::powerIndicator);
     ASSERT_EQ (lamps.size(), 1u);
     EXPECT_EQ (power->kind, ZVSwitch::Kind::power);
 
@@ -111,14 +102,9 @@ TEST (PedalPanel, TurnedKnobReportsWithTheSlidersOwnText)
     ASSERT_NE (knob, nullptr);
     knob->setValue (0.5, juce::dontSendNotification);
 
-    Mouse mouse (*w.window);
-    const auto centre = Mouse::centreOf (*knob, *w.window);
-    mouse.press (centre);
-    mouse.dragTo (centre.translated (0, -40));
-    ASSERT_NE (knob->getPopup(), nullptr);
     // Two decimals for a step of 0.01: the slider's default text, not the amplifier's 0..10.
-    EXPECT_EQ (knob->getPopup()->getText(), juce::String (knob->getValue(), 2));
-    mouse.release();
+    const auto bubble = dragKnob (*w.window, *knob, -40);
+    EXPECT_EQ (bubble, juce::String (knob->getValue(), 2));
 
     ASSERT_FALSE (editor.sliders.empty());
     EXPECT_EQ (editor.sliders.back().slider, knob);

@@ -17,15 +17,6 @@ namespace
 {
 using PedalSelectorTest = GeneratedArtTest;
 
-std::vector<ZVSwitch*> switchesOf (juce::Component& panel, int kind)
-{
-    std::vector<ZVSwitch*> found;
-    for (auto* c : panel.getChildren())
-        if (auto* s = dynamic_cast<ZVSwitch*> (c); s != nullptr && s->kind == kind)
-            found.push_back (s);
-    return found;
-}
-
 juce::CallOutBox* openBox (juce::Component& parent)
 {
     for (auto* c : parent.getChildren())
@@ -47,7 +38,7 @@ TEST_F (PedalSelectorTest, ShowsTheRecordsPedalCentredWithoutTellingAnyone)
         EXPECT_EQ (panel->getModelId(), 1002);
         EXPECT_EQ (panel->getBounds().getCentre(), juce::Point<int> (150, 182));
         EXPECT_FALSE (panel->isPowerOn());
-        for (auto* lamp : switchesOf (*panel, ZVSwitch::Kind::powerIndicator))
+        for (auto* lamp : switchesOfKind (*panel, ZVSwitch::Kind::powerIndicator))
             EXPECT_FALSE (lamp->getToggleState());
         EXPECT_TRUE (editor.quiet());
     }
@@ -78,7 +69,7 @@ TEST_F (PedalSelectorTest, ShowsTheRecordsPedalCentredWithoutTellingAnyone)
         state.pedalKnobs.set (1, 1.0f);   // the left parameter switch, on value 1
         state.pedalKnobs.set (2, 0.0f);
         PedalSelector selector (state, &editor, &editor);
-        const auto params = switchesOf (*selector.getPedalPanel(), ZVSwitch::Kind::pedalParam);
+        const auto params = switchesOfKind (*selector.getPedalPanel(), ZVSwitch::Kind::pedalParam);
         ASSERT_EQ (params.size(), 2u);
         for (auto* s : params)
             EXPECT_EQ (s->getToggleState(), s->getParameterId() == 1);

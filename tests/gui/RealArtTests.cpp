@@ -4,6 +4,7 @@
 // The snapshots under tests/snapshots/ are for people to look at; the checks make sure that
 // every control found its images and drew something inside its own bounds.
 #include "GuiHarness.h"
+#include "PanelSupport.h"
 
 #include "core/Constants.h"
 #include "core/ResLoader.h"
@@ -19,15 +20,6 @@ using namespace guitest;
 
 namespace
 {
-juce::File artFolder() { return juce::File (QUARVO_ART_DIR); }
-
-void useRealArt (float scale)
-{
-    setenv (ResLoader::overrideVariable, artFolder().getFullPathName().toRawUTF8(), 1);
-    ResLoader::deleteInstance();
-    ResLoader::getInstance()->setScale (scale);
-}
-
 // A model's face as the panels will show it: its background and the controls its element places.
 class Face : public Panel
 {
