@@ -38,7 +38,34 @@ void DER_Oruvuvedo::blockStart() noexcept
     thresholdTarget = thresholdFor (knob (0));
 }
 
+void DER_Oruvuvedo::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
+{
+    beginBlock();
+    blockStart();
+    if (! isSteadyBlock())
+    {
+        runStereoRule (inL, inR, outL, outR, n, [this] (float x) { return processSample (silenceIfNotFinite (x)); },
+                       [this] { redesign(); });
+        return;
+    }
+    // The detector's shaper input depends on the input alone: shape a stretch at once.
+    runSteadyStereoRule (inL, inR, outL, outR, n,
+                         [this] (const float* x, float* d, int m)
+                         {
+                             float u[kSteadyStretch];
+                             for (int i = 0; i < m; ++i)
+                                 u[i] = x[i] * -4313.7f;
+                             shaper.processBlock (u, d, m, curve);
+                         },
+                         [this] (float x, float d) { return finishSample (x, d); });
+}
+
 float DER_Oruvuvedo::processSample (float x) noexcept
+{
+    return finishSample (x, shaper.process (x * -4313.7f, curve));
+}
+
+float DER_Oruvuvedo::finishSample (float x, float d) noexcept
 {
     // The threshold glides to its target at the smoothing step.
     const float now = thresholdCurrent, target = thresholdTarget;
@@ -46,8 +73,6 @@ float DER_Oruvuvedo::processSample (float x) noexcept
     else if (target < now) thresholdCurrent = std::max (target, now - 0.0001f);
 
     // Detector level: 3.8 plus the magnitude of the shaped, filtered input.
-    const float u = x * -4313.7f;
-    const float d = shaper.process (u, curve);
     const float w = d + 4.5f;
     const float v = w > 4.5f ? (w - 0.8f) + 0.1f : (9.0f - (w + 0.8f)) + 0.1f;
 

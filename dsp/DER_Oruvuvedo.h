@@ -21,12 +21,17 @@ public:
     float getThreshold() const noexcept { return thresholdCurrent; }
     float getEnvelope() const noexcept { return envelope; }
 
+    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override;
+
     void blockStart() noexcept;
     void settle() noexcept { thresholdCurrent = thresholdTarget; }
     float processSample (float x) noexcept;
     void redesign() noexcept;
 
 private:
+    // The rest of a sample once the detector's shaper has given d for it.
+    float finishSample (float x, float d) noexcept;
+
     float thresholdCurrent = 0.0f;
     float thresholdTarget = 0.0f;
     float segmentStart = 3.8f;

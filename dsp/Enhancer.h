@@ -20,6 +20,12 @@ public:
     void designAll() noexcept;
     float processSample (float x) noexcept;
 
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept;
+    float preShape (float x) noexcept;
+    float postShape (float s) noexcept;
+    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
+
     static float curve (float g) noexcept;
 
     amp::Smoothed gain, levelSwitch, brightSwitch;

@@ -28,6 +28,29 @@ void MultiChannelProcessor::processStereo (const float* inL, const float* inR, f
     current()->processStereo (inL, inR, outL, outR, n);
 }
 
+// Every channel, the silent ones too: each keeps its own state for when it is selected again.
+bool MultiChannelProcessor::copyAudioStateFrom (const IAudioProcessor& other) noexcept
+{
+    const auto* o = dynamic_cast<const MultiChannelProcessor*> (&other);
+    if (o == nullptr || o->channels.size() != channels.size())
+        return false;
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        if (! channels[i]->copyAudioStateFrom (*o->channels[i]))
+            return false;
+    return true;
+}
+
+bool MultiChannelProcessor::hasAudioStateOf (const IAudioProcessor& other) const noexcept
+{
+    const auto* o = dynamic_cast<const MultiChannelProcessor*> (&other);
+    if (o == nullptr || o->channels.size() != channels.size())
+        return false;
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        if (! channels[i]->hasAudioStateOf (*o->channels[i]))
+            return false;
+    return true;
+}
+
 void MultiChannelProcessor::setSampleRate (float rate)
 {
     for (auto& c : channels) c->setSampleRate (rate);

@@ -429,6 +429,11 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
         const float r = std::min (1.0f, 1.0f / span); // a single sample never overshoots
         for (auto& st : set)
             st.step = (st.target - st.current) * r;
+        // Size and predelay standing still leave the geometry the same on every sample: set it
+        // once here (and again after a restart), not per sample.
+        const bool geometryFixed = set[size].step == 0.0f && set[predelayPos].step == 0.0f;
+        if (geometryFixed)
+            s.setGeometry (rate());
 
         for (int i = start; i < end; ++i)
         {
@@ -452,7 +457,8 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
                 s.highPassDesign.apply (s.highPass[side]);
                 s.lowPassDesign.apply (s.lowPass[side]);
             }
-            s.setGeometry (fs);
+            if (! geometryFixed)
+                s.setGeometry (fs);
 
             // Early reflections.
             const double dl = xL, dr = xR;
@@ -483,7 +489,11 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
             const bool wasFadingOut = fadingOut;
             fadeStep();
             if (wasFadingOut && ! fadingOut)
+            {
                 s.reset (rate());
+                if (geometryFixed)
+                    s.setGeometry (rate());
+            }
             resultL *= fadeGain;
             resultR *= fadeGain;
             if (bypassedNow && ! fadingOut)
