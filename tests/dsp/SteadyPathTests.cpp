@@ -7,6 +7,7 @@
 #include "core/ModuleFactories.h"
 #include "dsp/DER_Oruvuvedo.h"
 #include "dsp/Enhancer.h"
+#include "dsp/Green9.h"
 #include "dsp/ModuleHolders.h"
 #include "dsp/Waveshaper.h"
 #include "support/TestSignals.h"
@@ -133,10 +134,12 @@ TEST (SteadyPath, SteadyBlocksMatchThePerSampleChains)
     expectSteadyBlocksMatchPerSample<Rectifier> (six, ampSample);
 }
 
-TEST (SteadyPath, PedalSteadyBlocksMatchThePerSampleChain)
+namespace
 {
-    const float knobs[3] = { 0.3f, 1.0f, 1.0f };
-    Enhancer a, b;
+template <class Pedal>
+void expectPedalSteadyBlocksMatchPerSample (const float (&knobs)[3])
+{
+    Pedal a, b;
     a.prepare (kRate, knobs, 2, 0, 0);
     b.prepare (kRate, knobs, 2, 0, 0);
     for (int i = 0; i < 3; ++i)
@@ -153,8 +156,19 @@ TEST (SteadyPath, PedalSteadyBlocksMatchThePerSampleChain)
     for (std::size_t pos = 0; pos < in.size(); pos += 100)
         a.processMono (in.data() + pos, ya.data() + pos, static_cast<int> (std::min<std::size_t> (100, in.size() - pos)));
     for (std::size_t i = 0; i < in.size(); ++i)
+    {
+        if (b.smoothStep())
+            b.updateToneStack();
         yb[i] = b.processSample (in[i]);
-    EXPECT_TRUE (sameBits (ya, yb));
+    }
+    EXPECT_TRUE (sameBits (ya, yb)) << typeid (Pedal).name();
+}
+}
+
+TEST (SteadyPath, PedalSteadyBlocksMatchThePerSampleChain)
+{
+    expectPedalSteadyBlocksMatchPerSample<Enhancer> ({ 0.3f, 1.0f, 1.0f });
+    expectPedalSteadyBlocksMatchPerSample<Green9> ({ 0.7f, 0.4f, 0.6f });
 }
 
 namespace
