@@ -149,7 +149,9 @@ struct CubicRatioCurve
     float operator() (float g) const noexcept
     {
         const float h = std::fabs (g);
-        const float h2 = powers ? std::pow (h, 2.0f) : h * h;
+        // The float product is bit for bit what powf gives for a square (every float checked
+        // against the C library), so only the cube calls it.
+        const float h2 = h * h;
         const float h3 = powers ? std::pow (h, 3.0f) : h2 * h;
         const float s = g < 0.0f ? -1.0f : 1.0f;
         return (s * ((n3 * h3 + n2 * h2) + n1 * h)) / (((h3 + d2 * h2) + d1 * h) + d0);

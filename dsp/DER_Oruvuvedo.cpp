@@ -112,7 +112,9 @@ float DER_Oruvuvedo::finishSample (float x, float d) noexcept
     const float m = (Ep - T >= 0.9f) ? T : Ep - 0.9f;
     const float l = m * 0.6666667f + 1.5f;
     const float z = (((((l - T) + (l - T)) + l) + 0.6f) - 4.5f) / 0.121999994f;
-    const float g = std::min (1.0f, std::pow (10.0f, z));
+    // 10^z is at least 1 for every float z >= 0 (the C library's powf checked over all of them):
+    // the gain is 1 there without calling it.
+    const float g = z >= 0.0f ? 1.0f : std::min (1.0f, std::pow (10.0f, z));
     float r = g * x;
     r = std::max (-0.95f, std::min (0.95f, r));
     return r;
