@@ -14,11 +14,6 @@ float DER_Oruvuvedo::thresholdFor (float knob) noexcept
     return taper::lookup (taper::halfSeventh, knob) + 0.6f;
 }
 
-float DER_Oruvuvedo::curve (float s) noexcept
-{
-    return (s * 8.3420004e-5f) / (std::fabs (s * 0.0001f) + 0.2756f);
-}
-
 void DER_Oruvuvedo::prepare (float r, const float* init, std::uint8_t m, int word, std::uint8_t flags)
 {
     if (! storePrepareArguments (r, m, word, flags))

@@ -3,6 +3,8 @@
 #include "FixedEffect.h"
 #include "Waveshaper.h"
 
+#include <cmath>
+
 // The noise gate: a level envelope that follows an oversampled, soft-saturated detector and a
 // steep downward expander below the threshold; every gated sample is limited to +-0.95.
 class DER_Oruvuvedo final : public FixedEffect<DER_Oruvuvedo, 6>
@@ -15,7 +17,7 @@ public:
     // The threshold law: taper entry plus 0.6, so 0.6 to 1.6.
     static float thresholdFor (float knob) noexcept;
     // The detector's curve at one oversampled point.
-    static float curve (float s) noexcept;
+    static float curve (float s) noexcept { return (s * 8.3420004e-5f) / (std::fabs (s * 0.0001f) + 0.2756f); }
 
     // Audio-side state, for tests.
     float getThreshold() const noexcept { return thresholdCurrent; }

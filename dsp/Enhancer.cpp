@@ -69,16 +69,6 @@ void Enhancer::designAll() noexcept
     designLevelStage();
 }
 
-float Enhancer::curve (float g) noexcept
-{
-    const float m = std::fabs (g);
-    const float m2 = m * m;
-    const float m3 = m2 * m;
-    if (g >= 0.0f)
-        return ((5.321f * m3 - 17.02f * m2) + 55.15f * m) / (((0.2738f * m2 + m3) - 9.044f * m) + 51.41f);
-    return -(((4.373f * m3 - 10.7f * m2) + 28.9f * m) / (((0.09519f * m2 + m3) - 4.979f * m) + 26.63f));
-}
-
 bool Enhancer::settled() const noexcept
 {
     return gain.value == gain.target && levelSwitch.value == levelSwitch.target
