@@ -50,14 +50,14 @@ void DER_Oruvuvedo::processStereo (const float* inL, const float* inR, float* ou
                              float u[kSteadyStretch];
                              for (int i = 0; i < m; ++i)
                                  u[i] = x[i] * -4313.7f;
-                             shaper.processBlock (u, d, m, curve);
+                             shaper.processBlock (u, d, m, [] (auto s) { return curveOf (s); });
                          },
                          [this] (float x, float d) { return finishSample (x, d); });
 }
 
 float DER_Oruvuvedo::processSample (float x) noexcept
 {
-    return finishSample (x, shaper.process (x * -4313.7f, curve));
+    return finishSample (x, shaper.process (x * -4313.7f, [] (auto s) { return curveOf (s); }));
 }
 
 float DER_Oruvuvedo::finishSample (float x, float d) noexcept

@@ -17,7 +17,10 @@ public:
     // The threshold law: taper entry plus 0.6, so 0.6 to 1.6.
     static float thresholdFor (float knob) noexcept;
     // The detector's curve at one oversampled point.
-    static float curve (float s) noexcept { return (s * 8.3420004e-5f) / (std::fabs (s * 0.0001f) + 0.2756f); }
+    static float curve (float s) noexcept { return curveOf (s); }
+    // For one point or eight side by side.
+    template <typename T>
+    static T curveOf (T s) noexcept { return (s * 8.3420004e-5f) / (shaperlanes::absOf (s * 0.0001f) + 0.2756f); }
 
     // Audio-side state, for tests.
     float getThreshold() const noexcept { return thresholdCurrent; }

@@ -3,7 +3,31 @@
 // The eightfold oversampled waveshaper with its 40-tap decimating windowed-sinc filter, and the
 // double-precision direct-form steps that several models use for their fixed sections.
 
+#include <cstring>
+#include <type_traits>
+
 extern const float firWindow[40];
+
+// Shaper points side by side: a curve written once over T (float or Four), with these helpers
+// for what differs, runs the eight points of a sample as two vectors of four, each lane doing
+// what the float form does.
+namespace shaperlanes
+{
+using Four = float __attribute__ ((vector_size (16)));
+using FourMask = int __attribute__ ((vector_size (16)));
+
+inline float absOf (float g) noexcept { return __builtin_fabsf (g); }
+inline Four absOf (Four g) noexcept
+{
+    FourMask bits;
+    std::memcpy (&bits, &g, sizeof (bits));
+    bits &= 0x7fffffff;
+    std::memcpy (&g, &bits, sizeof (bits));
+    return g;
+}
+inline float select (bool c, float a, float b) noexcept { return c ? a : b; }
+inline Four select (FourMask c, Four a, Four b) noexcept { return c ? a : b; }
+}
 
 // One step of a third- / fourth-order direct-form filter in double precision. The caller writes
 // the new input into x[0] first and reads the output from y[0] afterwards.
@@ -88,8 +112,18 @@ private:
     static void curvePoints (float input, float previousInput, Curve& curve, float (&points)[8]) noexcept
     {
         const float c = static_cast<float> (static_cast<double> (input - previousInput) * 0.125);
-        for (int k = 0; k < 8; ++k)
-            points[k] = curve (static_cast<float> (k + 1) * c + previousInput);
+        if constexpr (std::is_invocable_r_v<shaperlanes::Four, Curve&, shaperlanes::Four>)
+        {
+            const shaperlanes::Four low { 1.0f, 2.0f, 3.0f, 4.0f }, high { 5.0f, 6.0f, 7.0f, 8.0f };
+            const shaperlanes::Four y0 = curve (low * c + previousInput), y1 = curve (high * c + previousInput);
+            std::memcpy (points, &y0, sizeof (y0));
+            std::memcpy (points + 4, &y1, sizeof (y1));
+        }
+        else
+        {
+            for (int k = 0; k < 8; ++k)
+                points[k] = curve (static_cast<float> (k + 1) * c + previousInput);
+        }
     }
 
     // The strictly ordered 40-tap sum over d (newest first).
