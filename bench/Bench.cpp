@@ -31,14 +31,14 @@ double measure (IAudioProcessor& m, const std::vector<float>& signal)
 {
     std::vector<float> l (kBlock), r (kBlock);
     const int n = static_cast<int> (signal.size());
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::threadCpuSeconds();
     for (int pos = 0; pos + kBlock <= n; pos += kBlock)
     {
         std::memcpy (l.data(), signal.data() + pos, sizeof (float) * kBlock);
         std::memcpy (r.data(), signal.data() + pos, sizeof (float) * kBlock);
         m.processStereo (l.data(), r.data(), l.data(), r.data(), kBlock);
     }
-    const double cpu = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    const double cpu = bench::threadCpuSeconds() - t0;
     return (n / kRate) / cpu;
 }
 
@@ -70,14 +70,14 @@ void benchCabinet (int cabId, const std::vector<float>& signal)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     const int n = static_cast<int> (signal.size());
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::threadCpuSeconds();
     for (int pos = 0; pos + kBlock <= n; pos += kBlock)
     {
         for (int ch = 0; ch < 2; ++ch)
             buffer.copyFrom (ch, 0, signal.data() + pos, kBlock);
         cab.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
-    const double cpu = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    const double cpu = bench::threadCpuSeconds() - t0;
     const std::string label = "cabinet " + std::to_string (cabId) + " (" + CabProcessor::getCabinetIRName (cabId).toStdString() + ")";
     std::printf ("%-40s %10.1f x real time\n", label.c_str(), (n / kRate) / cpu);
 }

@@ -15,12 +15,20 @@
 #include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <time.h>
 #include <memory>
 
 #include <juce_dsp/juce_dsp.h>
 
 namespace bench
 {
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
+}
+
 std::vector<float> pluckedStrings (int seconds, double rate)
 {
     const int n = static_cast<int> (rate) * seconds;
@@ -91,18 +99,17 @@ ChainFigures measureChainOnce (int ampId, double rate, int block, const std::vec
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     const int n = static_cast<int> (signal.size());
-    double total = 0.0, longest = 0.0;
+    double longest = 0.0;
+    const double cpu0 = threadCpuSeconds();
     for (int pos = 0; pos + block <= n; pos += block)
     {
         buffer.copyFrom (0, 0, signal.data() + pos, block);
         buffer.copyFrom (1, 0, right.data() + pos, block);
         const auto t0 = std::chrono::steady_clock::now();
         p.processBlock (buffer, midi);
-        const double t = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-        total += t;
-        longest = std::max (longest, t);
+        longest = std::max (longest, std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
     }
-    return { (n / rate) / total, longest / (block / rate) };
+    return { (n / rate) / (threadCpuSeconds() - cpu0), longest / (block / rate) };
 }
 }
 
@@ -134,15 +141,14 @@ double measureStage (IAudioProcessor& m, const std::vector<float>& left, const s
     double best = 0.0;
     for (int run = 0; run < 3; ++run)
     {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadCpuSeconds();
         for (int pos = 0; pos + kStageBlock <= n; pos += kStageBlock)
         {
             std::copy_n (left.data() + pos, kStageBlock, l.data());
             std::copy_n (right.data() + pos, kStageBlock, r.data());
             m.processStereo (l.data(), r.data(), l.data(), r.data(), kStageBlock);
         }
-        const double cpu = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-        best = std::max (best, (n / kStageRate) / cpu);
+        best = std::max (best, (n / kStageRate) / (threadCpuSeconds() - t0));
     }
     return best;
 }
@@ -157,7 +163,7 @@ double measureCabinet (const std::vector<float>& left, const std::vector<float>&
     double best = 0.0;
     for (int run = 0; run < 3; ++run)
     {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadCpuSeconds();
         for (int pos = 0; pos + kStageBlock <= n; pos += kStageBlock)
         {
             buffer.copyFrom (0, 0, left.data() + pos, kStageBlock);
@@ -165,8 +171,7 @@ double measureCabinet (const std::vector<float>& left, const std::vector<float>&
             juce::dsp::AudioBlock<float> block (buffer);
             cab.process (juce::dsp::ProcessContextReplacing<float> (block));
         }
-        const double cpu = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-        best = std::max (best, (n / kStageRate) / cpu);
+        best = std::max (best, (n / kStageRate) / (threadCpuSeconds() - t0));
     }
     return best;
 }

@@ -6,6 +6,10 @@
 
 namespace bench
 {
+// CPU time of the calling thread in seconds: real-time factors are seconds of audio per second
+// of this, so time the thread spends descheduled on a busy machine does not count.
+double threadCpuSeconds();
+
 // Karplus-Strong plucks at the given rate: a strummed chord, then a single-note line.
 std::vector<float> pluckedStrings (int seconds, double rate = 48000.0);
 
@@ -16,7 +20,7 @@ juce::MemoryBlock chainStateFor (int ampId);
 std::vector<float> otherSide (const std::vector<float>& signal, double rate = 48000.0);
 
 // The whole chain around the given amplifier, every stage on, timed block by block: seconds of
-// audio per second of CPU, and the longest block as a share of the block's duration. The left
+// audio per second of CPU, and the longest block (wall clock) as a share of the block's duration. The left
 // input is signal, the right input right (the same samples when right is null).
 struct ChainFigures
 {

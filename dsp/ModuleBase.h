@@ -53,6 +53,20 @@ protected:
     // case the caller redesigns its filters for sampleRate.
     bool fadeStep() noexcept;
 
+    // The processed side's input and output (right in channel mode 1, else left) and the other
+    // side's output.
+    struct Sides
+    {
+        const float* in;
+        float* processed;
+        float* other;
+    };
+    Sides sides (const float* inL, const float* inR, float* outL, float* outR) const noexcept
+    {
+        const bool right = mode() == 1;
+        return { right ? inR : inL, right ? outR : outL, right ? outL : outR };
+    }
+
     // The shared stereo output rule for one block: pass-through while bypassed and silent;
     // otherwise y = process(input of the processed side) goes to the processed side (right in
     // channel mode 1, else left), the fade step follows (redesign() when it adopted a new rate),
@@ -61,10 +75,7 @@ protected:
     void runStereoRule (const float* inL, const float* inR, float* outL, float* outR, int n,
                         Process&& process, Redesign&& redesign) noexcept
     {
-        const bool right = mode() == 1;
-        const float* in = right ? inR : inL;
-        float* processed = right ? outR : outL;
-        float* other = right ? outL : outR;
+        const auto [in, processed, other] = sides (inL, inR, outL, outR);
         for (int i = 0; i < n; ++i)
         {
             if (isPassThrough())
@@ -133,10 +144,7 @@ protected:
     void runSteadyStereoRule (const float* inL, const float* inR, float* outL, float* outR, int n,
                               ShapeStretch&& shapeStretch, Finish&& finish) noexcept
     {
-        const bool right = mode() == 1;
-        const float* in = right ? inR : inL;
-        float* processed = right ? outR : outL;
-        float* other = right ? outL : outR;
+        const auto [in, processed, other] = sides (inL, inR, outL, outR);
         for (int start = 0; start < n; start += kSteadyStretch)
         {
             const int m = n - start < kSteadyStretch ? n - start : kSteadyStretch;

@@ -29,26 +29,29 @@ void MultiChannelProcessor::processStereo (const float* inL, const float* inR, f
 }
 
 // Every channel, the silent ones too: each keeps its own state for when it is selected again.
-bool MultiChannelProcessor::copyAudioStateFrom (const IAudioProcessor& other) noexcept
+template <typename PerChannel>
+static bool forEachChannelPair (const std::vector<std::unique_ptr<IAudioProcessor>>& channels,
+                                const IAudioProcessor& other, PerChannel perChannel) noexcept
 {
     const auto* o = dynamic_cast<const MultiChannelProcessor*> (&other);
-    if (o == nullptr || o->channels.size() != channels.size())
+    if (o == nullptr || o->getNumChannels() != static_cast<int> (channels.size()))
         return false;
     for (std::size_t i = 0; i < channels.size(); ++i)
-        if (! channels[i]->copyAudioStateFrom (*o->channels[i]))
+        if (! perChannel (*channels[i], *o->getChannel (static_cast<int> (i))))
             return false;
     return true;
 }
 
+bool MultiChannelProcessor::copyAudioStateFrom (const IAudioProcessor& other) noexcept
+{
+    return forEachChannelPair (channels, other, [] (IAudioProcessor& mine, const IAudioProcessor& theirs)
+                               { return mine.copyAudioStateFrom (theirs); });
+}
+
 bool MultiChannelProcessor::hasAudioStateOf (const IAudioProcessor& other) const noexcept
 {
-    const auto* o = dynamic_cast<const MultiChannelProcessor*> (&other);
-    if (o == nullptr || o->channels.size() != channels.size())
-        return false;
-    for (std::size_t i = 0; i < channels.size(); ++i)
-        if (! channels[i]->hasAudioStateOf (*o->channels[i]))
-            return false;
-    return true;
+    return forEachChannelPair (channels, other, [] (IAudioProcessor& mine, const IAudioProcessor& theirs)
+                               { return mine.hasAudioStateOf (theirs); });
 }
 
 void MultiChannelProcessor::setSampleRate (float rate)
