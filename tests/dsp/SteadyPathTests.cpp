@@ -1,6 +1,7 @@
 // The fast paths must not change a single output sample: the shaper run a stretch at a time
 // against its sample-by-sample form, steady blocks against the modules' per-sample chains, and
 // a holder's single pass for two equal sides against two plain passes.
+#include "amps/EnglPowerballCH3.h"
 #include "amps/EnglSavage120.h"
 #include "amps/Marshell800.h"
 #include "amps/Rectifier.h"
@@ -115,6 +116,7 @@ TEST (SteadyPath, SteadyBlocksMatchThePerSampleChains)
     expectSteadyBlocksMatchPerSample<Marshell800> (six, ampSample);
     expectSteadyBlocksMatchPerSample<EnglSavage120> (six, ampSample);
     expectSteadyBlocksMatchPerSample<Rectifier> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<EnglPowerballCH3> (six, ampSample);
 }
 
 namespace
