@@ -37,6 +37,8 @@ struct Smoothed
     float target = 0.0f;
     float value = 0.0f;
 
+    bool settled() const noexcept { return value == target; }
+
     // One step; returns true when the value is still off its target afterwards.
     bool step() noexcept
     {
@@ -53,6 +55,11 @@ struct Smoothed
 struct GainAndToneGlides
 {
     Smoothed master, preamp, bass, middle, treble;
+
+    bool glidesSettled() const noexcept
+    {
+        return master.settled() && preamp.settled() && bass.settled() && middle.settled() && treble.settled();
+    }
 
     bool stepGlides() noexcept
     {
@@ -232,6 +239,14 @@ public:
     void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override
     {
         startBlock();
+        if constexpr (shapesInStretches())
+            if (isSteadyBlock() && model().settled())
+            {
+                runSteadyStereoRule (inL, inR, outL, outR, n,
+                                     [this] (const float* x, float* s, int m) { shapeStretch (x, s, m); },
+                                     [this] (float, float s) { return model().postShape (s); });
+                return;
+            }
         runStereoRule (inL, inR, outL, outR, n,
                        [this] (float x)
                        {
@@ -247,6 +262,12 @@ public:
         if constexpr (hasMono())
         {
             startBlock();
+            if constexpr (shapesInStretches())
+                if (isSteadyBlock() && model().settled())
+                {
+                    processMonoSteady (in, out, n);
+                    return;
+                }
             for (int i = 0; i < n; ++i)
             {
                 if (isPassThrough())
@@ -305,6 +326,29 @@ public:
     void getParameterName (int index, char* out) const override { writeNameFromTable (Model::kKnobNames, index, out); }
     void getParameterShortName (int index, char* out) const override { writeNameFromTable (Model::kKnobNames, index, out); }
 
+    bool copyAudioStateFrom (const IAudioProcessor& other) noexcept override
+    {
+        const auto* o = dynamic_cast<const Model*> (&other);
+        if (o == nullptr)
+            return false;
+        copyFadeState (*o);
+        shaper = o->shaper;
+        presenceDirty.store (o->presenceDirty.load (std::memory_order_relaxed), std::memory_order_relaxed);
+        redesignRequested.store (o->redesignRequested.load (std::memory_order_relaxed), std::memory_order_relaxed);
+        copyStateBytes<Model> (model(), *o, modelStateStart());
+        return true;
+    }
+
+    bool hasAudioStateOf (const IAudioProcessor& other) const noexcept override
+    {
+        const auto* o = dynamic_cast<const Model*> (&other);
+        return o != nullptr && hasFadeStateOf (*o)
+            && std::memcmp (&shaper, &o->shaper, sizeof (shaper)) == 0
+            && presenceDirty.load (std::memory_order_relaxed) == o->presenceDirty.load (std::memory_order_relaxed)
+            && redesignRequested.load (std::memory_order_relaxed) == o->redesignRequested.load (std::memory_order_relaxed)
+            && sameStateBytes<Model> (static_cast<const Model&> (*this), *o, modelStateStart());
+    }
+
     Waveshaper shaper;
 
 protected:
@@ -315,6 +359,47 @@ protected:
     float fs() const noexcept { return rate(); }
 
 private:
+    // A model that splits its sample into preShape (x) -> shaper input, the shaper with
+    // shaperCurve(), and postShape (s) -> output, with no path from after the shaper back to
+    // before it, declares kShapesInStretches and settled() (no glide left, so smoothStep would
+    // change nothing). A steady block then runs the parts a stretch at a time, each sample
+    // getting the same result as processSample.
+    static constexpr bool shapesInStretches()
+    {
+        if constexpr (hasStretchFlag<Model> (0)) return Model::kShapesInStretches;
+        else return false;
+    }
+    template <class M>
+    static constexpr auto hasStretchFlag (int) -> decltype (M::kShapesInStretches, bool()) { return true; }
+    template <class M>
+    static constexpr bool hasStretchFlag (long) { return false; }
+
+    void shapeStretch (const float* x, float* s, int m) noexcept
+    {
+        float u[kSteadyStretch];
+        for (int i = 0; i < m; ++i)
+            u[i] = model().preShape (x[i]);
+        shaper.processBlock (u, s, m, model().shaperCurve());
+    }
+
+    void processMonoSteady (const float* in, float* out, int n) noexcept
+    {
+        for (int start = 0; start < n; start += kSteadyStretch)
+        {
+            const int m = n - start < kSteadyStretch ? n - start : kSteadyStretch;
+            float x[kSteadyStretch], s[kSteadyStretch];
+            for (int i = 0; i < m; ++i)
+                x[i] = processesBeforeFade() ? in[start + i] : silenceIfNotFinite (in[start + i]);
+            shapeStretch (x, s, m);
+            for (int i = 0; i < m; ++i)
+            {
+                const float y = model().postShape (s[i]);
+                fadeStep();
+                out[start + i] = y * fadeGain;
+            }
+        }
+    }
+
     static constexpr bool hasMono()
     {
         if constexpr (requiresMonoFlag<Model> (0)) return Model::kHasMono;
@@ -336,6 +421,10 @@ private:
     static constexpr bool hasBeforeFadeFlag (long) { return false; }
 
     Model& model() noexcept { return static_cast<Model&> (*this); }
+
+    // The model's own members (and those of any class between this template and the model)
+    // start after this template's last member.
+    const void* modelStateStart() const noexcept { return &redesignRequested + 1; }
 
     // Block start: the fade request, the targets from the knobs (whatever the bypass state),
     // and a presence redesign that a knob change asked for.
@@ -372,4 +461,9 @@ private:
 
     std::atomic<float> knobValues[NumKnobs] {};
     std::atomic<bool> presenceDirty { false };
+
+protected:
+    // A pedal's pending redesign after a rate change (PedalModel), kept here so that every
+    // member a model adds lies past modelStateStart.
+    std::atomic<bool> redesignRequested { false };
 };

@@ -99,10 +99,19 @@ void Bassman::designAll() noexcept
 
 float Bassman::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float Bassman::preShape (float x) noexcept
+{
     const double u = static_cast<double> (x * 6.0f);
     const float n = static_cast<float> (inputNetwork.process (u));
     const float v = s3.process (s2.process (s1.process (n)));
-    const float w = shape (v, kCurve);
+    return v;
+}
+
+float Bassman::postShape (float w) noexcept
+{
     const double y = toneStack.process (static_cast<double> (w));
     const float z = presence.process (static_cast<float> (y));
     return (z * 6.0f) * master.value;

@@ -68,10 +68,19 @@ void BogerShiva::designAll() noexcept
 
 float BogerShiva::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float BogerShiva::preShape (float x) noexcept
+{
     const double u = static_cast<double> (x * preamp.value);
     const double r = inputSection.process (u);
     const double y = toneStack.process (r);
-    const float w = shape (static_cast<float> (y), curve);
+    return static_cast<float> (y);
+}
+
+float BogerShiva::postShape (float w) noexcept
+{
     const float z = presence.process (w);
     return z * 40.0f * master.value;
 }

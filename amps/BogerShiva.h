@@ -18,6 +18,11 @@ public:
     void updatePresenceFilter() noexcept;
     void designAll() noexcept;
     float processSample (float x) noexcept;
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept { return master.settled() && preamp.settled() && bass.settled() && treble.settled(); }
+    float preShape (float x) noexcept;
+    float postShape (float s) noexcept;
+    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
 
     float presenceTarget = 0.0f;
     amp::Smoothed master, preamp, bass, treble;

@@ -31,6 +31,11 @@ void CarvinLeadCH::designAll() noexcept
 
 float CarvinLeadCH::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float CarvinLeadCH::preShape (float x) noexcept
+{
     const float u = static_cast<float> (static_cast<double> (x * preamp.value) * 600.0);
     float s = firstOrders[0].process (u);
     s = secondOrders[0].process (s);
@@ -38,7 +43,11 @@ float CarvinLeadCH::processSample (float x) noexcept
     s = firstOrders[2].process (s);
     s = secondOrders[1].process (s);
     s = firstOrders[3].process (s);
-    const float g = shape (s, curve);
+    return s;
+}
+
+float CarvinLeadCH::postShape (float g) noexcept
+{
     const float y = static_cast<float> (toneStack.process (static_cast<double> (g)));
     return (presence.process (y) * 2.0f) * master.value;
 }

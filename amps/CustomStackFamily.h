@@ -6,6 +6,9 @@
 
 #include "AmpModel.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <cstddef>
 
 namespace amp::custom
@@ -141,6 +144,24 @@ void designVariableMiddleStack (ToneStackComponents c, double r3Max, float l, fl
 
 // s (n3 h^3 + n2 h^2 + n1 h) / (h^3 + d2 h^2 + d1 h + d0), h = |g|; the powers either by powf
 // or by products.
+// powf (h, 3) for h >= 0 without calling it where the answer is sure. The double product is
+// h cubed within one part in 2^53; powf returns its own double estimate, good to far better
+// than 2^-30, rounded to float. Both round to the same float unless the cube lies within about
+// 2^-30 of a halfway point between two floats (the low 29 bits of the double within 2^22 of
+// 2^28: one point in 64), or outside the normal range, where powf itself is asked. Checked
+// against the C library's powf for every float h >= 0: the same bits throughout.
+inline float powfCube (float h) noexcept
+{
+    const double p = static_cast<double> (h) * h * h;
+    std::uint64_t bits;
+    std::memcpy (&bits, &p, sizeof (bits));
+    const auto low = static_cast<std::int64_t> (bits & ((std::uint64_t { 1 } << 29) - 1)) - (std::int64_t { 1 } << 28);
+    constexpr std::int64_t margin = std::int64_t { 1 } << 22;
+    if (p >= 0x1p-120 && p <= 0x1p120 && (low > margin || low < -margin))
+        return static_cast<float> (p);
+    return std::pow (h, 3.0f);
+}
+
 struct CubicRatioCurve
 {
     float n3, n2, n1, d2, d1, d0;
@@ -149,8 +170,10 @@ struct CubicRatioCurve
     float operator() (float g) const noexcept
     {
         const float h = std::fabs (g);
-        const float h2 = powers ? std::pow (h, 2.0f) : h * h;
-        const float h3 = powers ? std::pow (h, 3.0f) : h2 * h;
+        // With powers, the square and cube are what powf gives: the float product for the
+        // square, powfCube for the cube (see there).
+        const float h2 = h * h;
+        const float h3 = powers ? powfCube (h) : h2 * h;
         const float s = g < 0.0f ? -1.0f : 1.0f;
         return (s * ((n3 * h3 + n2 * h2) + n1 * h)) / (((h3 + d2 * h2) + d1 * h) + d0);
     }

@@ -66,11 +66,20 @@ void DR103::designAll() noexcept
 
 float DR103::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float DR103::preShape (float x) noexcept
+{
     const float g = static_cast<float> (static_cast<double> (x) * 20.07946 * static_cast<double> (preamp.value));
     const float u = input1.process (g);
     const double v = input2.process (static_cast<double> (u));
     const float w = static_cast<float> (toneStack.process (v));
-    const float s = shape (w, kCurve);
+    return w;
+}
+
+float DR103::postShape (float s) noexcept
+{
     const float z = presence.process (s);
     return z * 4.0f * master.value;
 }

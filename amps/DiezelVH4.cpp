@@ -66,11 +66,20 @@ void DiezelVH4::designAll() noexcept
 
 float DiezelVH4::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float DiezelVH4::preShape (float x) noexcept
+{
     const double u = static_cast<double> (preamp.value) * (static_cast<double> (x) * 200.0);
     const float h = static_cast<float> (inputHighPass.process (u));
     const float s = inputShelf.process (h);
     const float v = static_cast<float> (inputLowPass.process (static_cast<double> (s)));
-    const float w = shape (v, kCurve);
+    return v;
+}
+
+float DiezelVH4::postShape (float w) noexcept
+{
     const float z = presence.process (static_cast<float> (toneStack.process (static_cast<double> (w))));
     return (master.value * z) * 0.9f;
 }

@@ -15,7 +15,8 @@ public:
     };
     static constexpr amp::SoftCurve kCurve { 0.5785f, 0.02499f };
 
-    float processSample (float x) noexcept;
+    static constexpr double kInputGain = 0.02;
+    float finish (float y) noexcept;
 
     amp::Section<float, 2> sections[4];
 };

@@ -15,7 +15,8 @@ public:
     };
     static constexpr amp::SoftCurve kCurve { 0.8869f, 0.1247f };
 
-    float processSample (float x) noexcept;
+    static constexpr double kInputGain = 7.0;
+    float finish (float y) noexcept;
 
     amp::Section<float, 2> sections[4];
 };

@@ -1,8 +1,7 @@
 #include "EnglPowerballCH3.h"
 
-float EnglPowerballCH3::processSample (float x) noexcept
+float EnglPowerballCH3::finish (float y) noexcept
 {
-    const float y = frontEnd (x, 280.0, sections, amp::kSavageCurve);
     const float z = presence.process (y);
     const float v = static_cast<float> (static_cast<double> (z) * 0.9 * static_cast<double> (master.value));
     return amp::runSections (sections, 3, 6, v);

@@ -12,7 +12,9 @@ public:
         amp::kSavageSections[9], amp::kSavageSections[10], amp::kSavageSections[11],
     };
 
-    float processSample (float x) noexcept;
+    static constexpr double kInputGain = 280.0;
+    static constexpr amp::SoftCurve kCurve = amp::kSavageCurve;
+    float finish (float y) noexcept;
 
     amp::Section<float, 2> sections[6];
 };

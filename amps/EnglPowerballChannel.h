@@ -39,13 +39,23 @@ public:
     amp::Section<double, 3> toneStack;
     amp::Section<float, 2> presence;
 
-protected:
-    // Input gain, three sections, the shaper, then the tone stack; returns its output as float.
-    float frontEnd (float x, double inputGain, amp::Section<float, 2>* s, amp::SoftCurve curve) noexcept
+    // A channel supplies kInputGain, kCurve, sections (the first three run ahead of the shaper)
+    // and finish (y), its chain after the tone stack.
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept { return this->glidesSettled(); }
+    static auto shaperCurve() noexcept { return [] (float g) { return Channel::kCurve (g); }; }
+
+    float preShape (float x) noexcept
     {
-        const float u = static_cast<float> (static_cast<double> (x) * inputGain * static_cast<double> (this->preamp.value));
-        const float v = amp::runSections (s, 0, 3, u);
-        const float w = this->shape (v, curve);
-        return static_cast<float> (toneStack.process (static_cast<double> (w)));
+        const float u = static_cast<float> (static_cast<double> (x) * Channel::kInputGain * static_cast<double> (this->preamp.value));
+        return amp::runSections (static_cast<Channel&> (*this).sections, 0, 3, u);
     }
+
+    float postShape (float s) noexcept
+    {
+        const float y = static_cast<float> (toneStack.process (static_cast<double> (s)));
+        return static_cast<Channel&> (*this).finish (y);
+    }
+
+    float processSample (float x) noexcept { return postShape (this->shape (preShape (x), shaperCurve())); }
 };

@@ -29,9 +29,18 @@ void EnglSavage120::designAll() noexcept
 
 float EnglSavage120::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float EnglSavage120::preShape (float x) noexcept
+{
     const float u = static_cast<float> (static_cast<double> (x) * 400.0 * static_cast<double> (preamp.value));
     const float v = amp::runSections (sections, 0, 9, u);
-    const float w = shape (v, amp::kSavageCurve);
+    return v;
+}
+
+float EnglSavage120::postShape (float w) noexcept
+{
     const double y = toneStack.process (static_cast<double> (w));
     const float z = presence.process (static_cast<float> (y));
     return amp::runSections (sections, 9, 12, z * master.value);

@@ -15,6 +15,11 @@ public:
     void updatePresenceFilter() noexcept;
     void designAll() noexcept;
     float processSample (float x) noexcept;
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept { return glidesSettled(); }
+    float preShape (float x) noexcept;
+    float postShape (float s) noexcept;
+    static auto shaperCurve() noexcept { return [] (float g) { return amp::kSavageCurve (g); }; }
 
     amp::Section<float, 2> sections[12];
     amp::Section<double, 3> toneStack;

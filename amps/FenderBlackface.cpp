@@ -52,9 +52,18 @@ void FenderBlackface::designAll() noexcept
 
 float FenderBlackface::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float FenderBlackface::preShape (float x) noexcept
+{
     const double u = ((static_cast<double> (x) * 40.7946) * preamp.value) * preamp.value;
     const float v = static_cast<float> (inputSection2.process (inputSection1.process (u)));
-    const float w = shape (v, curve);
+    return v;
+}
+
+float FenderBlackface::postShape (float w) noexcept
+{
     const double y = toneStack.process (static_cast<double> (w));
     const float g = static_cast<float> (((y * 17.0) * master.value) * master.value);
     return outputBandPass.process (outputLowPass.process (g));

@@ -82,8 +82,17 @@ void Friedman100HBE::designAll() noexcept
 
 float Friedman100HBE::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float Friedman100HBE::preShape (float x) noexcept
+{
     const float u = inputSection.process (x * 500.0f * preamp.value);
-    const float s = shape (u, curve);
+    return u;
+}
+
+float Friedman100HBE::postShape (float s) noexcept
+{
     const float y = static_cast<float> (toneStack.process (static_cast<double> (s)));
     const float z = presence.process (y);
     return z * 1.5f * master.value;

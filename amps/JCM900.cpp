@@ -80,9 +80,18 @@ void JCM900::designAll() noexcept
 
 float JCM900::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float JCM900::preShape (float x) noexcept
+{
     const double u = ((static_cast<double> (x) * 12.91293504) * preamp.value) * preamp.value;
     const float g = static_cast<float> (sectionA.process (u));
-    const float s = shape (g, Marshell800::curve);
+    return g;
+}
+
+float JCM900::postShape (float s) noexcept
+{
     const double b = sectionB.process (static_cast<double> (s));
     const double y = toneStack.process (b);
     const float z = presence.process (static_cast<float> (y));

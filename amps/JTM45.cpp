@@ -40,9 +40,18 @@ void JTM45::designAll() noexcept
 
 float JTM45::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float JTM45::preShape (float x) noexcept
+{
     const float u = static_cast<float> (((static_cast<double> (x) * 100.0) * preamp.value) * preamp.value);
     const float v = inputLowPass.process (inputHighPass.process (u));
-    const float w = shape (v, kCurve);
+    return v;
+}
+
+float JTM45::postShape (float w) noexcept
+{
     const double y = toneStack.process (static_cast<double> (w));
     const float z = presence.process (static_cast<float> (y));
     return ((z * 8.0f) * master.value) * master.value;

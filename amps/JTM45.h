@@ -17,6 +17,11 @@ public:
     void updatePresenceFilter() noexcept;
     void designAll() noexcept;
     float processSample (float x) noexcept;
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept { return glidesSettled(); }
+    float preShape (float x) noexcept;
+    float postShape (float s) noexcept;
+    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
 
 
     amp::Section<float, 1> inputHighPass, inputLowPass;

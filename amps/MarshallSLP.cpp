@@ -49,9 +49,18 @@ void MarshallSLP::designAll() noexcept
 
 float MarshallSLP::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float MarshallSLP::preShape (float x) noexcept
+{
     const float u = ((preamp.value * x) * preamp.value) * 150.0f;
     const float v = static_cast<float> (inputLowPass.process (static_cast<double> (u)));
-    const float w = shape (v, kCurve);
+    return v;
+}
+
+float MarshallSLP::postShape (float w) noexcept
+{
     const float z = presence.process (static_cast<float> (toneStack.process (static_cast<double> (w))));
     return static_cast<float> (static_cast<double> (z * master.value) * 2.5);
 }

@@ -60,10 +60,19 @@ void Marshell800::designAll() noexcept
 
 float Marshell800::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float Marshell800::preShape (float x) noexcept
+{
     const float u = inputBandPass.process (x);
     const float v = shelfA.process (u);
     const float w = shelfB.process (v);
-    const float s = shape (w * preampTarget, curve);
+    return w * preampTarget;
+}
+
+float Marshell800::postShape (float s) noexcept
+{
     const double y = toneStack.process (static_cast<double> (s));
     const float z = presence.process (static_cast<float> (y));
     return z * master.value * 0.25f;

@@ -18,6 +18,11 @@ public:
     void updatePresenceFilter() noexcept;
     void designAll() noexcept;
     float processSample (float x) noexcept;
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept { return master.settled() && bass.settled() && middle.settled() && treble.settled(); }
+    float preShape (float x) noexcept;
+    float postShape (float s) noexcept;
+    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
 
     static float curve (float g) noexcept { return (g * 0.9403f) / (std::fabs (g) + 0.1677f); }
 

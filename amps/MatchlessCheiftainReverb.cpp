@@ -86,9 +86,18 @@ void MatchlessCheiftainReverb::designAll() noexcept
 
 float MatchlessCheiftainReverb::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float MatchlessCheiftainReverb::preShape (float x) noexcept
+{
     const float u = static_cast<float> (((static_cast<double> (x) * 70.7946) * preamp.value) * preamp.value);
     const float m = middleSection.process (bassSection.process (inputShelf.process (u)));
-    const float w = shape (m, kCurve);
+    return m;
+}
+
+float MatchlessCheiftainReverb::postShape (float w) noexcept
+{
     const float y = presence.process (trebleSection.process (w));
     return (y * 16.0f) * master.value;
 }

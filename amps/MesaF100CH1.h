@@ -32,6 +32,11 @@ public:
 
     void designAll() noexcept;
     float processSample (float x) noexcept;
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept { return glidesSettled(); }
+    float preShape (float x) noexcept;
+    float postShape (float s) noexcept;
+    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
 
     amp::Section<float, 2> sections[7];
 };

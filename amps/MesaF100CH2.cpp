@@ -17,11 +17,20 @@ void MesaF100CH2::designAll() noexcept
 
 float MesaF100CH2::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float MesaF100CH2::preShape (float x) noexcept
+{
     const float u = (x * 600.0f) * preamp.value;
     const double h = input.process (static_cast<double> (u));
     const double w = toneStack.process (h);
     const float drive = amp::runSections (sections, 0, 2, static_cast<float> (w));
-    const float g = shape (drive, curve);
+    return drive;
+}
+
+float MesaF100CH2::postShape (float g) noexcept
+{
     const float out = amp::runSections (sections, 2, 5, g);
     return static_cast<float> (static_cast<double> (master.value * out) * 0.4);
 }

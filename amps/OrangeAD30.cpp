@@ -52,9 +52,18 @@ void OrangeAD30::designAll() noexcept
 
 float OrangeAD30::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float OrangeAD30::preShape (float x) noexcept
+{
     const double y = inputBandPass.process (static_cast<double> (x));
     const float g = static_cast<float> (y * 400.0 * static_cast<double> (preamp.value));
-    const float w = shape (g, kCurve);
+    return g;
+}
+
+float OrangeAD30::postShape (float w) noexcept
+{
     const double z = toneStack.process (static_cast<double> (w));
     return static_cast<float> (z * 2.0 * static_cast<double> (master.value));
 }

@@ -107,9 +107,18 @@ void Rectifier::designAll() noexcept
 
 float Rectifier::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float Rectifier::preShape (float x) noexcept
+{
     const float u = inputHighPass.process (x * 5.0f * gain.value);
     const float v = preShaper.process (u);
-    const float s = shape (v, kCurve);
+    return v;
+}
+
+float Rectifier::postShape (float s) noexcept
+{
     float y = static_cast<float> (toneStack.process (static_cast<double> (s)));
     y = fixedA.process (y);
     y = fixedB.process (y);

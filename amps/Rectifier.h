@@ -20,6 +20,11 @@ public:
     void updatePresenceFilter() noexcept;
     void designAll() noexcept;
     float processSample (float x) noexcept;
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept { return gain.settled() && bass.settled() && middle.settled() && treble.settled() && presenceLevel.settled() && master.settled(); }
+    float preShape (float x) noexcept;
+    float postShape (float s) noexcept;
+    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
 
     amp::Smoothed gain, bass, middle, treble, presenceLevel, master;
 

@@ -40,13 +40,22 @@ void Soldano::designAll() noexcept
 
 float Soldano::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float Soldano::preShape (float x) noexcept
+{
     const double u = ((static_cast<double> (x) * 200000.0) * preamp.value) * preamp.value;
     sectionA.x[0] = u;
     iirStep3 (sectionA.b, sectionA.a, sectionA.x, sectionA.y);
     sectionB.x[0] = sectionA.y[0];
     iirStep4 (sectionB.b, sectionB.a, sectionB.x, sectionB.y);
     const float g = static_cast<float> (sectionB.y[0]);
-    const float s = shape (g, curve);
+    return g;
+}
+
+float Soldano::postShape (float s) noexcept
+{
     const double y = toneStack.process (static_cast<double> (s));
     const float z = presence.process (static_cast<float> (y));
     return (z * 2.8f) * master.value;

@@ -113,8 +113,17 @@ void Torrid51::designAll() noexcept
 
 float Torrid51::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float Torrid51::preShape (float x) noexcept
+{
     const float u = input2.process (input1.process (x * 2000.0f * preamp.value));
-    const float s = shape (u, kCurve);
+    return u;
+}
+
+float Torrid51::postShape (float s) noexcept
+{
     const double y = toneStack.process (static_cast<double> (s));
     const float r = static_cast<float> (outputSection.process (y));
     const float z = presence.process (r);

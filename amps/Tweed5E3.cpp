@@ -55,10 +55,19 @@ void Tweed5E3::designAll() noexcept
 
 float Tweed5E3::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float Tweed5E3::preShape (float x) noexcept
+{
     const float u = static_cast<float> (static_cast<double> (x) * 6.29105);
     const float h = inputHighPass.process (u) * preamp.value;
     const float v = couplingHighPass.process (fixedSection.process (toneFilter.process (h)));
-    const float w = shape (v, kCurve);
+    return v;
+}
+
+float Tweed5E3::postShape (float w) noexcept
+{
     const float y = outputFilter.process (w);
     return static_cast<float> ((static_cast<double> (y) * 0.2) * master.value);
 }

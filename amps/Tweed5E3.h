@@ -18,6 +18,11 @@ public:
     void updatePresenceFilter() noexcept {}
     void designAll() noexcept;
     float processSample (float x) noexcept;
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept { return preamp.settled() && master.settled() && tone.settled(); }
+    float preShape (float x) noexcept;
+    float postShape (float s) noexcept;
+    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
 
     amp::Smoothed preamp, master, tone;
 

@@ -71,10 +71,19 @@ void VoxAC30::designAll() noexcept
 
 float VoxAC30::processSample (float x) noexcept
 {
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float VoxAC30::preShape (float x) noexcept
+{
     const double s = preamp.value;
     const float u = static_cast<float> (((static_cast<double> (x) * 25.0) * s) * s);
     const float v = dcBlocker.process (inputHighPass.process (u));
-    const float w = shape (v, curve);
+    return v;
+}
+
+float VoxAC30::postShape (float w) noexcept
+{
     const double y = toneStack.process (static_cast<double> (w));
     const float z = presence.process (static_cast<float> (y));
     return ((z * -10.0f) * master.value) * master.value;

@@ -18,6 +18,11 @@ public:
     void updatePresenceFilter() noexcept;
     void designAll() noexcept;
     float processSample (float x) noexcept;
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept { return master.settled() && bass.settled() && treble.settled() && preamp.settled(); }
+    float preShape (float x) noexcept;
+    float postShape (float s) noexcept;
+    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
 
     static float curve (float g) noexcept { return 0.8745f * g / (std::fabs (g) + 0.2931f); }
 

@@ -31,14 +31,14 @@ double measure (IAudioProcessor& m, const std::vector<float>& signal)
 {
     std::vector<float> l (kBlock), r (kBlock);
     const int n = static_cast<int> (signal.size());
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::threadCpuSeconds();
     for (int pos = 0; pos + kBlock <= n; pos += kBlock)
     {
         std::memcpy (l.data(), signal.data() + pos, sizeof (float) * kBlock);
         std::memcpy (r.data(), signal.data() + pos, sizeof (float) * kBlock);
         m.processStereo (l.data(), r.data(), l.data(), r.data(), kBlock);
     }
-    const double cpu = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    const double cpu = bench::threadCpuSeconds() - t0;
     return (n / kRate) / cpu;
 }
 
@@ -70,14 +70,14 @@ void benchCabinet (int cabId, const std::vector<float>& signal)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     const int n = static_cast<int> (signal.size());
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::threadCpuSeconds();
     for (int pos = 0; pos + kBlock <= n; pos += kBlock)
     {
         for (int ch = 0; ch < 2; ++ch)
             buffer.copyFrom (ch, 0, signal.data() + pos, kBlock);
         cab.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
-    const double cpu = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+    const double cpu = bench::threadCpuSeconds() - t0;
     const std::string label = "cabinet " + std::to_string (cabId) + " (" + CabProcessor::getCabinetIRName (cabId).toStdString() + ")";
     std::printf ("%-40s %10.1f x real time\n", label.c_str(), (n / kRate) / cpu);
 }
@@ -103,46 +103,6 @@ namespace
 // The whole chain through the processor: every stage switched on.
 constexpr double kTargetFactor = 250.0;
 
-// The same stages one by one, as the processor runs them, to show where the time goes.
-void printStageCosts (int ampId, const std::vector<float>& signal)
-{
-    auto prepared = [] (IAudioProcessor* m, std::uint8_t mode)
-    {
-        std::unique_ptr<IAudioProcessor> owned (m);
-        std::vector<float> init (static_cast<std::size_t> (owned->getNumParameters()) + 1, 0.5f);
-        owned->prepare (static_cast<float> (kRate), init.data(), mode, 0, 0);
-        for (int i = 0; i < owned->getNumParameters(); ++i)
-            owned->setParameter (i, owned->getDefaultParameter (i));
-        return owned;
-    };
-    struct Stage { const char* name; std::unique_ptr<IAudioProcessor> module; };
-    Stage stages[] = {
-        { "noise gate", prepared (new AudioProcessorDuplicator (EffectID::noiseGate), 3) },
-        { "pedal", prepared (new MonoAudioProcessorDuplicator (EffectID::defaultPedal), 3) },
-        { "amplifier", prepared (new AudioProcessorDuplicator (ampId), 3) },
-        { "tape delay", prepared (createTapeDelay(), 3) },
-        { "reverb", prepared (new ReziriZuzezed(), 3) },
-    };
-    for (auto& s : stages)
-        std::printf ("    %-24s %10.1f x real time\n", s.name, measure (*s.module, signal));
-
-    CabProcessor cab;
-    cab.prepare (juce::dsp::ProcessSpec { kRate, static_cast<juce::uint32> (kBlock), 2 });
-    cab.loadCabinet (EffectID::defaultCabinet);
-    juce::AudioBuffer<float> buffer (2, kBlock);
-    const int n = static_cast<int> (signal.size());
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int pos = 0; pos + kBlock <= n; pos += kBlock)
-    {
-        buffer.copyFrom (0, 0, signal.data() + pos, kBlock);
-        buffer.copyFrom (1, 0, signal.data() + pos, kBlock);
-        juce::dsp::AudioBlock<float> block (buffer);
-        cab.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
-    const double cpu = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-    std::printf ("    %-24s %10.1f x real time\n", "cabinet", (n / kRate) / cpu);
-}
-
 void benchWholeChain (const std::vector<float>& signal)
 {
     std::printf ("\nWhole chain through the processor (gate, pedal, amplifier, cabinet, delay, reverb on)\n");
@@ -156,7 +116,7 @@ void benchWholeChain (const std::vector<float>& signal)
         std::printf ("chain with amp %-14d %10.1f x real time, longest block %5.2f%% of its duration%s\n", id,
                      r.factor, 100.0 * r.longest, short_ ? "  (short of target)" : "");
         if (short_)
-            printStageCosts (id, signal);
+            bench::printStageCosts (id, signal);
     }
 }
 }

@@ -2,7 +2,12 @@
 
 #include "core/ChainState.h"
 #include "core/MIDIConfig.h"
+#include "core/ModuleFactories.h"
 #include "core/PluginProcessor.h"
+#include "dsp/CabProcessor.h"
+#include "dsp/ModuleHolders.h"
+#include "dsp/ReziriZuzezed.h"
+#include "dsp/TapeDelay.h"
 #include "tests/support/PacedAudioThread.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -10,9 +15,20 @@
 #include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <time.h>
+#include <memory>
+
+#include <juce_dsp/juce_dsp.h>
 
 namespace bench
 {
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
+}
+
 std::vector<float> pluckedStrings (int seconds, double rate)
 {
     const int n = static_cast<int> (rate) * seconds;
@@ -58,7 +74,21 @@ juce::MemoryBlock chainStateFor (int ampId)
     return block;
 }
 
-ChainFigures measureChain (int ampId, double rate, int block, const std::vector<float>& signal)
+std::vector<float> otherSide (const std::vector<float>& signal, double rate)
+{
+    const auto n = signal.size();
+    const auto shift = static_cast<std::size_t> (rate / 4.0) % (n > 0 ? n : 1);
+    std::vector<float> out (n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = signal[(i + shift) % n];
+    return out;
+}
+
+namespace
+{
+// One run: a fresh processor, the state loaded, the whole signal played.
+ChainFigures measureChainOnce (int ampId, double rate, int block, const std::vector<float>& signal,
+                               const std::vector<float>& right)
 {
     ZorvekAmpPluginAudioProcessor p;
     p.setRateAndBufferSizeDetails (rate, block);
@@ -69,18 +99,122 @@ ChainFigures measureChain (int ampId, double rate, int block, const std::vector<
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     const int n = static_cast<int> (signal.size());
-    double total = 0.0, longest = 0.0;
+    double longest = 0.0;
+    const double cpu0 = threadCpuSeconds();
     for (int pos = 0; pos + block <= n; pos += block)
     {
         buffer.copyFrom (0, 0, signal.data() + pos, block);
-        buffer.copyFrom (1, 0, signal.data() + pos, block);
+        buffer.copyFrom (1, 0, right.data() + pos, block);
         const auto t0 = std::chrono::steady_clock::now();
         p.processBlock (buffer, midi);
-        const double t = std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-        total += t;
-        longest = std::max (longest, t);
+        longest = std::max (longest, std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
     }
-    return { (n / rate) / total, longest / (block / rate) };
+    return { (n / rate) / (threadCpuSeconds() - cpu0), longest / (block / rate) };
+}
+}
+
+// The best of three runs: other work on a shared machine only ever makes a run slower.
+ChainFigures measureChain (int ampId, double rate, int block, const std::vector<float>& signal,
+                           const std::vector<float>* right)
+{
+    ChainFigures best { 0.0, 1.0e30 };
+    for (int run = 0; run < 3; ++run)
+    {
+        const auto f = measureChainOnce (ampId, rate, block, signal, right != nullptr ? *right : signal);
+        best.factor = std::max (best.factor, f.factor);
+        best.longest = std::min (best.longest, f.longest);
+    }
+    return best;
+}
+
+//==============================================================================
+namespace
+{
+constexpr double kStageRate = 48000.0;
+constexpr int kStageBlock = 128;
+
+// The best of three passes over the signal.
+double measureStage (IAudioProcessor& m, const std::vector<float>& left, const std::vector<float>& right)
+{
+    std::vector<float> l (kStageBlock), r (kStageBlock);
+    const int n = static_cast<int> (left.size());
+    double best = 0.0;
+    for (int run = 0; run < 3; ++run)
+    {
+        const double t0 = threadCpuSeconds();
+        for (int pos = 0; pos + kStageBlock <= n; pos += kStageBlock)
+        {
+            std::copy_n (left.data() + pos, kStageBlock, l.data());
+            std::copy_n (right.data() + pos, kStageBlock, r.data());
+            m.processStereo (l.data(), r.data(), l.data(), r.data(), kStageBlock);
+        }
+        best = std::max (best, (n / kStageRate) / (threadCpuSeconds() - t0));
+    }
+    return best;
+}
+
+double measureCabinet (const std::vector<float>& left, const std::vector<float>& right)
+{
+    CabProcessor cab;
+    cab.prepare (juce::dsp::ProcessSpec { kStageRate, static_cast<juce::uint32> (kStageBlock), 2 });
+    cab.loadCabinet (EffectID::defaultCabinet);
+    juce::AudioBuffer<float> buffer (2, kStageBlock);
+    const int n = static_cast<int> (left.size());
+    double best = 0.0;
+    for (int run = 0; run < 3; ++run)
+    {
+        const double t0 = threadCpuSeconds();
+        for (int pos = 0; pos + kStageBlock <= n; pos += kStageBlock)
+        {
+            buffer.copyFrom (0, 0, left.data() + pos, kStageBlock);
+            buffer.copyFrom (1, 0, right.data() + pos, kStageBlock);
+            juce::dsp::AudioBlock<float> block (buffer);
+            cab.process (juce::dsp::ProcessContextReplacing<float> (block));
+        }
+        best = std::max (best, (n / kStageRate) / (threadCpuSeconds() - t0));
+    }
+    return best;
+}
+}
+
+void printStageCosts (int ampId, const std::vector<float>& signal)
+{
+    auto prepared = [] (IAudioProcessor* m)
+    {
+        std::unique_ptr<IAudioProcessor> owned (m);
+        std::vector<float> init (static_cast<std::size_t> (owned->getNumParameters()) + 1, 0.5f);
+        owned->prepare (static_cast<float> (kStageRate), init.data(), 3, 0, 0);
+        for (int i = 0; i < owned->getNumParameters(); ++i)
+            owned->setParameter (i, owned->getDefaultParameter (i));
+        return owned;
+    };
+    const auto right = otherSide (signal, kStageRate);
+    std::printf ("    %-24s %14s %14s\n", "stage (x real time)", "same signal", "different");
+    for (int run = 0; run < 6; ++run)
+    {
+        static const char* const names[] = { "noise gate", "pedal", "amplifier", "tape delay", "reverb", "cabinet" };
+        double f[2];
+        for (int side = 0; side < 2; ++side)
+        {
+            const auto& r = side == 0 ? signal : right;
+            if (run == 5)
+            {
+                f[side] = measureCabinet (signal, r);
+                continue;
+            }
+            std::unique_ptr<IAudioProcessor> m;
+            switch (run)
+            {
+                case 0: m = prepared (new AudioProcessorDuplicator (EffectID::noiseGate)); break;
+                case 1: m = prepared (new MonoAudioProcessorDuplicator (EffectID::defaultPedal)); break;
+                case 2: m = prepared (new AudioProcessorDuplicator (ampId)); break;
+                case 3: m = prepared (createTapeDelay()); break;
+                default: m = prepared (new ReziriZuzezed()); break;
+            }
+            f[side] = measureStage (*m, signal, r);
+        }
+        std::printf ("    %-24s %13.1fx %13.1fx\n", names[run], f[0], f[1]);
+    }
 }
 
 //==============================================================================

@@ -32,14 +32,17 @@ int main()
     const double rates[] = { 44100.0, 48000.0 };
     const int blocks[] = { 32, 128, 512 };
 
-    std::printf ("Whole chain per amplifier: real-time factor / longest block (%% of the block's duration)\n");
+    std::printf ("Whole chain per amplifier: real-time factor / longest block (%% of the block's duration);\n"
+                 "both inputs carry the same signal, except in the last column (different signals)\n");
     std::printf ("%-6s", "amp");
     for (double r : rates)
         for (int b : blocks)
             std::printf ("  %5.1fk/%-4d      ", r / 1000.0, b);
-    std::printf ("\n");
+    std::printf ("  48.0k/128 differ\n");
 
-    std::vector<double> factors48k128;
+    std::vector<double> factors48k128, different48k128;
+    double slowestDifferent = 1.0e30;
+    int slowestId = 901;
     double worstLongest = 0.0;
     for (int id = 901; id <= 935; ++id)
     {
@@ -58,12 +61,29 @@ int main()
                 worstLongest = std::max (worstLongest, f.longest);
             }
         }
+        const auto signal = bench::pluckedStrings (3, 48000.0);
+        const auto right = bench::otherSide (signal);
+        const auto f = bench::measureChain (id, 48000.0, 128, signal, &right);
+        std::printf ("  %6.1fx %6.2f%%", f.factor, 100.0 * f.longest);
+        different48k128.push_back (f.factor);
+        if (f.factor < slowestDifferent)
+        {
+            slowestDifferent = f.factor;
+            slowestId = id;
+        }
+        worstLongest = std::max (worstLongest, f.longest);
         std::printf ("\n");
         std::fflush (stdout);
     }
-    std::sort (factors48k128.begin(), factors48k128.end());
-    std::printf ("\n48 kHz / 128: slowest %.1fx, median %.1fx, fastest %.1fx real time (target 250x)\n",
-                 factors48k128.front(), factors48k128[factors48k128.size() / 2], factors48k128.back());
+    for (auto* f : { &factors48k128, &different48k128 })
+    {
+        std::sort (f->begin(), f->end());
+        std::printf ("%s48 kHz / 128, %s: slowest %.1fx, median %.1fx, fastest %.1fx real time (target 250x)\n",
+                     f == &factors48k128 ? "\n" : "", f == &factors48k128 ? "same signal on both inputs" : "different signals",
+                     f->front(), (*f)[f->size() / 2], f->back());
+    }
+    std::printf ("\nStages around the slowest amplifier (%d) at 48 kHz / 128\n", slowestId);
+    bench::printStageCosts (slowestId, bench::pluckedStrings (3));
     std::printf ("Longest block over all runs: %.2f%% of its duration (target under 5%%)\n", 100.0 * worstLongest);
 
     const auto before = heapInUse();

@@ -14,11 +14,6 @@ float DER_Oruvuvedo::thresholdFor (float knob) noexcept
     return taper::lookup (taper::halfSeventh, knob) + 0.6f;
 }
 
-float DER_Oruvuvedo::curve (float s) noexcept
-{
-    return (s * 8.3420004e-5f) / (std::fabs (s * 0.0001f) + 0.2756f);
-}
-
 void DER_Oruvuvedo::prepare (float r, const float* init, std::uint8_t m, int word, std::uint8_t flags)
 {
     if (! storePrepareArguments (r, m, word, flags))
@@ -38,7 +33,34 @@ void DER_Oruvuvedo::blockStart() noexcept
     thresholdTarget = thresholdFor (knob (0));
 }
 
+void DER_Oruvuvedo::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
+{
+    beginBlock();
+    blockStart();
+    if (! isSteadyBlock())
+    {
+        runStereoRule (inL, inR, outL, outR, n, [this] (float x) { return processSample (silenceIfNotFinite (x)); },
+                       [this] { redesign(); });
+        return;
+    }
+    // The detector's shaper input depends on the input alone: shape a stretch at once.
+    runSteadyStereoRule (inL, inR, outL, outR, n,
+                         [this] (const float* x, float* d, int m)
+                         {
+                             float u[kSteadyStretch];
+                             for (int i = 0; i < m; ++i)
+                                 u[i] = x[i] * -4313.7f;
+                             shaper.processBlock (u, d, m, [] (auto s) { return curveOf (s); });
+                         },
+                         [this] (float x, float d) { return finishSample (x, d); });
+}
+
 float DER_Oruvuvedo::processSample (float x) noexcept
+{
+    return finishSample (x, shaper.process (x * -4313.7f, [] (auto s) { return curveOf (s); }));
+}
+
+float DER_Oruvuvedo::finishSample (float x, float d) noexcept
 {
     // The threshold glides to its target at the smoothing step.
     const float now = thresholdCurrent, target = thresholdTarget;
@@ -46,8 +68,6 @@ float DER_Oruvuvedo::processSample (float x) noexcept
     else if (target < now) thresholdCurrent = std::max (target, now - 0.0001f);
 
     // Detector level: 3.8 plus the magnitude of the shaped, filtered input.
-    const float u = x * -4313.7f;
-    const float d = shaper.process (u, curve);
     const float w = d + 4.5f;
     const float v = w > 4.5f ? (w - 0.8f) + 0.1f : (9.0f - (w + 0.8f)) + 0.1f;
 
@@ -87,7 +107,9 @@ float DER_Oruvuvedo::processSample (float x) noexcept
     const float m = (Ep - T >= 0.9f) ? T : Ep - 0.9f;
     const float l = m * 0.6666667f + 1.5f;
     const float z = (((((l - T) + (l - T)) + l) + 0.6f) - 4.5f) / 0.121999994f;
-    const float g = std::min (1.0f, std::pow (10.0f, z));
+    // 10^z is at least 1 for every float z >= 0 (the C library's powf checked over all of them):
+    // the gain is 1 there without calling it.
+    const float g = z >= 0.0f ? 1.0f : std::min (1.0f, std::pow (10.0f, z));
     float r = g * x;
     r = std::max (-0.95f, std::min (0.95f, r));
     return r;

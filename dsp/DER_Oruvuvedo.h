@@ -3,6 +3,8 @@
 #include "FixedEffect.h"
 #include "Waveshaper.h"
 
+#include <cmath>
+
 // The noise gate: a level envelope that follows an oversampled, soft-saturated detector and a
 // steep downward expander below the threshold; every gated sample is limited to +-0.95.
 class DER_Oruvuvedo final : public FixedEffect<DER_Oruvuvedo, 6>
@@ -15,11 +17,16 @@ public:
     // The threshold law: taper entry plus 0.6, so 0.6 to 1.6.
     static float thresholdFor (float knob) noexcept;
     // The detector's curve at one oversampled point.
-    static float curve (float s) noexcept;
+    static float curve (float s) noexcept { return curveOf (s); }
+    // For one point or eight side by side.
+    template <typename T>
+    static T curveOf (T s) noexcept { return (s * 8.3420004e-5f) / (shaperlanes::absOf (s * 0.0001f) + 0.2756f); }
 
     // Audio-side state, for tests.
     float getThreshold() const noexcept { return thresholdCurrent; }
     float getEnvelope() const noexcept { return envelope; }
+
+    void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override;
 
     void blockStart() noexcept;
     void settle() noexcept { thresholdCurrent = thresholdTarget; }
@@ -27,6 +34,9 @@ public:
     void redesign() noexcept;
 
 private:
+    // The rest of a sample once the detector's shaper has given d for it.
+    float finishSample (float x, float d) noexcept;
+
     float thresholdCurrent = 0.0f;
     float thresholdTarget = 0.0f;
     float segmentStart = 3.8f;

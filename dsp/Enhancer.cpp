@@ -69,20 +69,25 @@ void Enhancer::designAll() noexcept
     designLevelStage();
 }
 
-float Enhancer::curve (float g) noexcept
+bool Enhancer::settled() const noexcept
 {
-    const float m = std::fabs (g);
-    const float m2 = m * m;
-    const float m3 = m2 * m;
-    if (g >= 0.0f)
-        return ((5.321f * m3 - 17.02f * m2) + 55.15f * m) / (((0.2738f * m2 + m3) - 9.044f * m) + 51.41f);
-    return -(((4.373f * m3 - 10.7f * m2) + 28.9f * m) / (((0.09519f * m2 + m3) - 4.979f * m) + 26.63f));
+    return gain.value == gain.target && levelSwitch.value == levelSwitch.target
+        && brightSwitch.value == brightSwitch.target;
 }
 
 float Enhancer::processSample (float x) noexcept
 {
-    const float s1 = inputStage.process (silenceIfNotFinite (x));
-    const float s2 = -shape (s1, curve);
+    return postShape (shape (preShape (x), curve));
+}
+
+float Enhancer::preShape (float x) noexcept
+{
+    return inputStage.process (silenceIfNotFinite (x));
+}
+
+float Enhancer::postShape (float s) noexcept
+{
+    const float s2 = -s;
     const float s3 = brightStage.process (s2);
     const float s4 = levelStage.process (s3);
     return s4 * 1.25f;

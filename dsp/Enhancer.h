@@ -20,7 +20,25 @@ public:
     void designAll() noexcept;
     float processSample (float x) noexcept;
 
-    static float curve (float g) noexcept;
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept;
+    float preShape (float x) noexcept;
+    float postShape (float s) noexcept;
+    static auto shaperCurve() noexcept { return [] (auto g) { return curveOf (g); }; }
+
+    static float curve (float g) noexcept { return curveOf (g); }
+    // For one point or eight side by side (both halves computed, one chosen; their
+    // denominators stay positive).
+    template <typename T>
+    static T curveOf (T g) noexcept
+    {
+        const T m = shaperlanes::absOf (g);
+        const T m2 = m * m;
+        const T m3 = m2 * m;
+        const T positive = ((5.321f * m3 - 17.02f * m2) + 55.15f * m) / (((0.2738f * m2 + m3) - 9.044f * m) + 51.41f);
+        const T negative = -(((4.373f * m3 - 10.7f * m2) + 28.9f * m) / (((0.09519f * m2 + m3) - 4.979f * m) + 26.63f));
+        return shaperlanes::select (g >= 0.0f, positive, negative);
+    }
 
     amp::Smoothed gain, levelSwitch, brightSwitch;
 

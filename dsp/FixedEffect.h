@@ -56,6 +56,23 @@ public:
     }
 
     int getNumParameters() const override { return NumParameters; }
+
+    bool copyAudioStateFrom (const IAudioProcessor& other) noexcept override
+    {
+        const auto* o = dynamic_cast<const Derived*> (&other);
+        if (o == nullptr)
+            return false;
+        copyFadeState (*o);
+        copyStateBytes<Derived> (derived(), *o, stateStart());
+        return true;
+    }
+
+    bool hasAudioStateOf (const IAudioProcessor& other) const noexcept override
+    {
+        const auto* o = dynamic_cast<const Derived*> (&other);
+        return o != nullptr && hasFadeStateOf (*o)
+            && sameStateBytes<Derived> (static_cast<const Derived&> (*this), *o, stateStart());
+    }
     void getParameterName (int index, char* out) const override { writeNameFromTable (Derived::kNames, index, out); }
     void getParameterShortName (int index, char* out) const override { writeNameFromTable (Derived::kNames, index, out); }
 
@@ -64,6 +81,9 @@ protected:
 
 private:
     Derived& derived() noexcept { return static_cast<Derived&> (*this); }
+
+    // Derived's members start after the knobs.
+    const void* stateStart() const noexcept { return knobValues + NumParameters; }
 
     std::atomic<float> knobValues[NumParameters] {};
 };

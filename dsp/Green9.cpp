@@ -128,11 +128,16 @@ float Green9::curve (float g, float w) noexcept
 
 float Green9::processSample (float x) noexcept
 {
-    const float s1 = inputStage.process (silenceIfNotFinite (x));
-    const float d = drive.value;
-    const float c = 1.0f / (d * 10.0f + 1.0f);
-    const float w = (((0.40203f - 0.67445f * d) + (0.19275f * d) * d) + 0.90423f * c) - (0.30626f * c) * c;
-    const float s2 = shape (s1, [w] (float g) { return curve (g, w); });
+    return postShape (shape (preShape (x), shaperCurve()));
+}
+
+float Green9::preShape (float x) noexcept
+{
+    return inputStage.process (silenceIfNotFinite (x));
+}
+
+float Green9::postShape (float s2) noexcept
+{
     const float s3 = toneStage.process (s2);
     const float s4 = dipStage.process (s3);
     return s4 * level.value;

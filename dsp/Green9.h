@@ -21,6 +21,19 @@ public:
     void designAll() noexcept;
     float processSample (float x) noexcept;
 
+    static constexpr bool kShapesInStretches = true;
+    bool settled() const noexcept { return drive.settled() && tone.settled() && level.settled(); }
+    float preShape (float x) noexcept;
+    float postShape (float s) noexcept;
+    // The clipper with the blend weight the current drive gives.
+    auto shaperCurve() const noexcept
+    {
+        const float d = drive.value;
+        const float c = 1.0f / (d * 10.0f + 1.0f);
+        const float w = (((0.40203f - 0.67445f * d) + (0.19275f * d) * d) + 0.90423f * c) - (0.30626f * c) * c;
+        return [w] (float g) { return curve (g, w); };
+    }
+
     // The clipper at one oversampled point: a blend of two piecewise curves by the weight w.
     static float curve (float g, float w) noexcept;
 

@@ -30,6 +30,13 @@ public:
     virtual int getNumChannels() const { return 1; }
     virtual void selectChannel (int) {}
     virtual float getDefaultParameter (int index) const;
+
+    // Audio thread: a holder running one instance for both of its sides while they carry the
+    // same samples keeps the other in step through these. copyAudioStateFrom makes this
+    // instance continue exactly as other would; hasAudioStateOf tells whether it already would.
+    // Both answer false for another type or a module that does not support it.
+    virtual bool copyAudioStateFrom (const IAudioProcessor&) noexcept { return false; }
+    virtual bool hasAudioStateOf (const IAudioProcessor&) const noexcept { return false; }
     virtual void resetToDefaults();
     // Brings the module to its one defined state for the stored rate, switch and knobs: every
     // history and delay line silent, every glide on its target, no fade running. In place,

@@ -139,3 +139,21 @@ bool ModuleBase::settleFade() noexcept
     fadingIn = fadingOut = false;
     return adopted;
 }
+
+void ModuleBase::copyFadeState (const ModuleBase& o) noexcept
+{
+    fadeGain = o.fadeGain;
+    fadingIn = o.fadingIn;
+    fadingOut = o.fadingOut;
+    bypassedNow = o.bypassedNow;
+    sampleRate.store (o.sampleRate.load (std::memory_order_relaxed), std::memory_order_relaxed);
+    fadeRequest.store (o.fadeRequest.load (std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+bool ModuleBase::hasFadeStateOf (const ModuleBase& o) const noexcept
+{
+    return std::memcmp (&fadeGain, &o.fadeGain, sizeof (fadeGain)) == 0 && fadingIn == o.fadingIn && fadingOut == o.fadingOut
+        && bypassedNow == o.bypassedNow
+        && sampleRate.load (std::memory_order_relaxed) == o.sampleRate.load (std::memory_order_relaxed)
+        && fadeRequest.load (std::memory_order_relaxed) == o.fadeRequest.load (std::memory_order_relaxed);
+}

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "IAudioProcessor.h"
+#include "InputGuard.h"
 
 #include <atomic>
 #include <cmath>
 #include <new>
 #include <type_traits>
+#include <cstring>
 
 // Shared state and fade machinery of every fading module: sample rate, channel mode, flag byte,
 // the bypass state word, and the 256-sample fade run on bypass and on a sample-rate change.
@@ -51,6 +53,20 @@ protected:
     // case the caller redesigns its filters for sampleRate.
     bool fadeStep() noexcept;
 
+    // The processed side's input and output (right in channel mode 1, else left) and the other
+    // side's output.
+    struct Sides
+    {
+        const float* in;
+        float* processed;
+        float* other;
+    };
+    Sides sides (const float* inL, const float* inR, float* outL, float* outR) const noexcept
+    {
+        const bool right = mode() == 1;
+        return { right ? inR : inL, right ? outR : outL, right ? outL : outR };
+    }
+
     // The shared stereo output rule for one block: pass-through while bypassed and silent;
     // otherwise y = process(input of the processed side) goes to the processed side (right in
     // channel mode 1, else left), the fade step follows (redesign() when it adopted a new rate),
@@ -59,10 +75,7 @@ protected:
     void runStereoRule (const float* inL, const float* inR, float* outL, float* outR, int n,
                         Process&& process, Redesign&& redesign) noexcept
     {
-        const bool right = mode() == 1;
-        const float* in = right ? inR : inL;
-        float* processed = right ? outR : outL;
-        float* other = right ? outL : outR;
+        const auto [in, processed, other] = sides (inL, inR, outL, outR);
         for (int i = 0; i < n; ++i)
         {
             if (isPassThrough())
@@ -96,6 +109,57 @@ protected:
     // interface stored and the values of its knob array (a member of the module).
     template <class Module, int N>
     static Module& rebuildKeepingSettings (Module& m, std::atomic<float> (&knobs)[N]) noexcept;
+    // The audio-thread part of this base (fade, adopted rate, pending fade request), for
+    // copyAudioStateFrom and hasAudioStateOf. The knobs and set-up values stay: the message
+    // thread writes them to both sides of a holder alike.
+    void copyFadeState (const ModuleBase& o) noexcept;
+    bool hasFadeStateOf (const ModuleBase& o) const noexcept;
+
+    // A module's own audio state as one run of bytes from first to the end of the object of
+    // type Derived (first is the first byte after the base class's last member): copied or
+    // compared whole, padding included, so two instances kept in step compare equal.
+    template <class Derived>
+    static void copyStateBytes (Derived& to, const Derived& from, const void* firstOfTo) noexcept
+    {
+        const auto offset = static_cast<const char*> (firstOfTo) - reinterpret_cast<const char*> (&to);
+        std::memcpy (reinterpret_cast<char*> (&to) + offset, reinterpret_cast<const char*> (&from) + offset,
+                     sizeof (Derived) - static_cast<std::size_t> (offset));
+    }
+    template <class Derived>
+    static bool sameStateBytes (const Derived& a, const Derived& b, const void* firstOfA) noexcept
+    {
+        const auto offset = static_cast<const char*> (firstOfA) - reinterpret_cast<const char*> (&a);
+        return std::memcmp (reinterpret_cast<const char*> (&a) + offset, reinterpret_cast<const char*> (&b) + offset,
+                            sizeof (Derived) - static_cast<std::size_t> (offset)) == 0;
+    }
+
+    // True when no sample of the block can pass through or adopt a new rate (no fade-out runs):
+    // a shaping module may then run its shaper over a stretch ahead of the per-sample work.
+    bool isSteadyBlock() const noexcept { return ! fadingOut && ! isPassThrough(); }
+
+    // The shared stereo output rule for a steady block, a stretch at a time: shapeStretch
+    // (x, s, m) turns m guarded inputs into shaper outputs, finish (x, s) completes each sample.
+    static constexpr int kSteadyStretch = 64;
+    template <typename ShapeStretch, typename Finish>
+    void runSteadyStereoRule (const float* inL, const float* inR, float* outL, float* outR, int n,
+                              ShapeStretch&& shapeStretch, Finish&& finish) noexcept
+    {
+        const auto [in, processed, other] = sides (inL, inR, outL, outR);
+        for (int start = 0; start < n; start += kSteadyStretch)
+        {
+            const int m = n - start < kSteadyStretch ? n - start : kSteadyStretch;
+            float x[kSteadyStretch], s[kSteadyStretch];
+            for (int i = 0; i < m; ++i)
+                x[i] = silenceIfNotFinite (in[start + i]);
+            shapeStretch (x, s, m);
+            for (int i = 0; i < m; ++i)
+            {
+                processed[start + i] = finish (x[i], s[i]);
+                fadeStep();
+                other[start + i] = processed[start + i] * fadeGain;
+            }
+        }
+    }
 
     float rate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
     std::uint8_t mode() const noexcept { return channelMode.load (std::memory_order_relaxed); }

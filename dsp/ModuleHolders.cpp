@@ -10,6 +10,16 @@ void ModuleHolderBase::copySamples (const float* src, float* dst, int n) noexcep
         std::memmove (dst, src, sizeof (float) * static_cast<std::size_t> (n));
 }
 
+bool ModuleHolderBase::sameSamples (const float* a, const float* b, int n) noexcept
+{
+    return n <= 0 || std::memcmp (a, b, sizeof (float) * static_cast<std::size_t> (n)) == 0;
+}
+
+void ModuleHolderBase::startInStep() noexcept
+{
+    sidesInStep = ! isEmpty() && instances[1]->copyAudioStateFrom (*instances[0]);
+}
+
 void ModuleHolderBase::prepareInstances (float rate, const float* init, std::uint8_t instanceMode, int word, std::uint8_t flags)
 {
     for (auto& p : instances)
@@ -75,6 +85,7 @@ AudioProcessorDuplicator::AudioProcessorDuplicator (int modelId)
 {
     instances[0].reset (createProcessorById (modelId));
     instances[1].reset (createProcessorById (modelId));
+    startInStep();
 }
 
 AudioProcessorDuplicator::~AudioProcessorDuplicator() = default;
@@ -95,6 +106,7 @@ MonoAudioProcessorDuplicator::MonoAudioProcessorDuplicator (int stompId)
 {
     instances[0].reset (createStompModel (stompId));
     instances[1].reset (createStompModel (stompId));
+    startInStep();
 }
 
 MonoAudioProcessorDuplicator::~MonoAudioProcessorDuplicator() = default;

@@ -31,13 +31,19 @@ public:
 
     IAudioProcessor* getInstance (int i) const noexcept { return instances[i & 1].get(); }
     bool isEmpty() const noexcept { return instances[0] == nullptr || instances[1] == nullptr; }
+    // Whether the next block with the same samples on both sides runs only the left instance.
+    bool sidesAreInStep() const noexcept { return sidesInStep; }
 
 protected:
     void prepareInstances (float rate, const float* init, std::uint8_t instanceMode, int word, std::uint8_t flags);
     static void copySamples (const float* src, float* dst, int n) noexcept;
 
     // Runs one instance per side through runOne (instance, in, out); an empty holder passes its
-    // input through, and a mono input (both sides one buffer) runs once and is copied.
+    // input through. While both sides carry the same samples and the two instances are in the
+    // same state, only the left one runs and its output is copied: the right one is brought up
+    // to date from the left when the inputs part, and the single pass resumes once the inputs
+    // agree and the two states are equal again. The output is the same as two passes'.
+    // A mono input (both sides one buffer) runs once and is copied.
     template <typename RunOne>
     void runSides (const float* inL, const float* inR, float* outL, float* outR, int n, RunOne runOne)
     {
@@ -47,13 +53,27 @@ protected:
             copySamples (inR, outR, n);
             return;
         }
-        runOne (*instances[0], inL, outL);
-        if (inL != inR)
-            runOne (*instances[1], inR, outR);
-        else
+        const bool sameInput = inL == inR || sameSamples (inL, inR, n);
+        if (sameInput && ! sidesInStep)
+            sidesInStep = instances[1]->hasAudioStateOf (*instances[0]);
+        if (sameInput && (sidesInStep || inL == inR))
+        {
+            runOne (*instances[0], inL, outL);
             copySamples (outL, outR, n);
+            return;
+        }
+        if (sidesInStep)
+            instances[1]->copyAudioStateFrom (*instances[0]);
+        sidesInStep = false;
+        runOne (*instances[0], inL, outL);
+        runOne (*instances[1], inR, outR);
     }
 
+    // Called once both instances exist: they start in step when the module supports it.
+    void startInStep() noexcept;
+    static bool sameSamples (const float* a, const float* b, int n) noexcept;
+
+    bool sidesInStep = false;
     std::unique_ptr<IAudioProcessor> instances[2];
 };
 

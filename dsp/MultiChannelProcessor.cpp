@@ -28,6 +28,32 @@ void MultiChannelProcessor::processStereo (const float* inL, const float* inR, f
     current()->processStereo (inL, inR, outL, outR, n);
 }
 
+// Every channel, the silent ones too: each keeps its own state for when it is selected again.
+template <typename PerChannel>
+static bool forEachChannelPair (const std::vector<std::unique_ptr<IAudioProcessor>>& channels,
+                                const IAudioProcessor& other, PerChannel perChannel) noexcept
+{
+    const auto* o = dynamic_cast<const MultiChannelProcessor*> (&other);
+    if (o == nullptr || o->getNumChannels() != static_cast<int> (channels.size()))
+        return false;
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        if (! perChannel (*channels[i], *o->getChannel (static_cast<int> (i))))
+            return false;
+    return true;
+}
+
+bool MultiChannelProcessor::copyAudioStateFrom (const IAudioProcessor& other) noexcept
+{
+    return forEachChannelPair (channels, other, [] (IAudioProcessor& mine, const IAudioProcessor& theirs)
+                               { return mine.copyAudioStateFrom (theirs); });
+}
+
+bool MultiChannelProcessor::hasAudioStateOf (const IAudioProcessor& other) const noexcept
+{
+    return forEachChannelPair (channels, other, [] (IAudioProcessor& mine, const IAudioProcessor& theirs)
+                               { return mine.hasAudioStateOf (theirs); });
+}
+
 void MultiChannelProcessor::setSampleRate (float rate)
 {
     for (auto& c : channels) c->setSampleRate (rate);

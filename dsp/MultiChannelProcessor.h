@@ -27,6 +27,9 @@ public:
     void setFlagByte (std::uint8_t flags) override;
     std::uint8_t getFlagByte() const override { return current()->getFlagByte(); }
 
+    bool copyAudioStateFrom (const IAudioProcessor& other) noexcept override;
+    bool hasAudioStateOf (const IAudioProcessor& other) const noexcept override;
+
     bool isMultiChannel() const override { return true; }
     int getNumChannels() const override { return static_cast<int> (channels.size()); }
     void selectChannel (int index) override;

@@ -23,7 +23,7 @@ public:
 
     void processMono (const float* in, float* out, int n) override
     {
-        if (redesignRequested.exchange (false, std::memory_order_acquire))
+        if (this->redesignRequested.exchange (false, std::memory_order_acquire))
         {
             static_cast<Model&> (*this).designAll();
             this->shaper.designFirFilter (amp::kFirCutoffHz, this->rate());
@@ -38,9 +38,6 @@ public:
         if constexpr (Model::kAdoptsRateAtOnce)
             this->sampleRate.store (r, std::memory_order_relaxed);
         ModuleBase::setSampleRate (r);
-        redesignRequested.store (true, std::memory_order_release);
+        this->redesignRequested.store (true, std::memory_order_release);
     }
-
-private:
-    std::atomic<bool> redesignRequested { false };
 };

@@ -107,10 +107,11 @@ struct FilterDesign
     float frequency = -1.0f, rate = -1.0f;
     float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
 
-    void update (float f, float fs, float Q, bool highPass) noexcept
+    // Returns whether the design changed.
+    bool update (float f, float fs, float Q, bool highPass) noexcept
     {
         if (f == frequency && fs == rate)
-            return;
+            return false;
         frequency = f;
         rate = fs;
         // Keep the corner below the Nyquist frequency so that the section stays stable at
@@ -134,6 +135,7 @@ struct FilterDesign
         }
         a1 = ((2.0f * Q) * (K2 - 1.0f)) * n;
         a2 = ((K2 * Q - K) + Q) * n;
+        return true;
     }
 
     void apply (amp::Section<float, 2>& s) const noexcept
@@ -293,8 +295,24 @@ struct ReziriZuzezed::Impl
         x = tankDelay[first].delay (cells[9 + first], x);
         x = tankAllpass[second].allpass (cells[5 + second], x);
         x = tankDelay[second].delay (cells[9 + second], x);
-        x = highPass[side].process (x);
-        return lowPass[side].process (x);
+        x = processUnitA0 (highPass[side], x);
+        return processUnitA0 (lowPass[side], x);
+    }
+
+    // Section::process for a section whose a0 is 1 (as apply sets it): the same sum in the same
+    // order, without the division by 1, which changes nothing.
+    static float processUnitA0 (amp::Section<float, 2>& s, float in) noexcept
+    {
+        s.x[0] = in;
+        float acc = s.b[0] * s.x[0];
+        acc += s.b[1] * s.x[1];
+        acc += s.b[2] * s.x[2];
+        acc -= s.a[1] * s.y[1];
+        acc -= s.a[2] * s.y[2];
+        s.y[0] = acc;
+        s.x[2] = s.x[1]; s.y[2] = s.y[1];
+        s.x[1] = s.x[0]; s.y[1] = s.y[0];
+        return acc;
     }
 
     const TankLine& lineOf (const OutputTap& t) const noexcept
@@ -429,6 +447,11 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
         const float r = std::min (1.0f, 1.0f / span); // a single sample never overshoots
         for (auto& st : set)
             st.step = (st.target - st.current) * r;
+        // Size and predelay standing still leave the geometry the same on every sample: set it
+        // once here (and again after a restart), not per sample.
+        const bool geometryFixed = set[size].step == 0.0f && set[predelayPos].step == 0.0f;
+        if (geometryFixed)
+            s.setGeometry (rate());
 
         for (int i = start; i < end; ++i)
         {
@@ -445,14 +468,16 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
             s.tankAllpass[0].gain = s.tankAllpass[2].gain = std::min (1.0f, std::max (0.0f, diffusion1));
             s.tankAllpass[1].gain = s.tankAllpass[3].gain = std::min (1.0f, std::max (0.0f, diffusion2));
 
-            s.highPassDesign.update (20.0f + (400.0f - 20.0f) * set[highPassPos].current, fsf, 0.8f, true);
-            s.lowPassDesign.update (1000.0f + (10000.0f - 1000.0f) * set[lowPassPos].current, fsf, 0.6f, false);
-            for (int side = 0; side < 2; ++side)
-            {
-                s.highPassDesign.apply (s.highPass[side]);
-                s.lowPassDesign.apply (s.lowPass[side]);
-            }
-            s.setGeometry (fs);
+            // The sections keep their coefficients until a design changes (a restart clears
+            // both, and the designs with them).
+            if (s.highPassDesign.update (20.0f + (400.0f - 20.0f) * set[highPassPos].current, fsf, 0.8f, true))
+                for (auto& section : s.highPass)
+                    s.highPassDesign.apply (section);
+            if (s.lowPassDesign.update (1000.0f + (10000.0f - 1000.0f) * set[lowPassPos].current, fsf, 0.6f, false))
+                for (auto& section : s.lowPass)
+                    s.lowPassDesign.apply (section);
+            if (! geometryFixed)
+                s.setGeometry (fs);
 
             // Early reflections.
             const double dl = xL, dr = xR;
@@ -483,7 +508,11 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
             const bool wasFadingOut = fadingOut;
             fadeStep();
             if (wasFadingOut && ! fadingOut)
+            {
                 s.reset (rate());
+                if (geometryFixed)
+                    s.setGeometry (rate());
+            }
             resultL *= fadeGain;
             resultR *= fadeGain;
             if (bypassedNow && ! fadingOut)

@@ -1,5 +1,7 @@
 #include "Waveshaper.h"
 
+#include "Multiversion.h"
+
 #include <cmath>
 
 // 0.54 - 0.46 cos(2 pi n / 39), rounded to eight decimals.
@@ -38,6 +40,47 @@ void Waveshaper::designFirFilter (float cutoffHz, float sampleRate) noexcept
     {
         const double t = (static_cast<double> (n) - 19.5) * (a * pi);
         firCoefficients[n] = static_cast<float> (std::sin (t) * a / t);
+    }
+}
+
+void Waveshaper::loadHistory (float (&phase)[8][kHistory + kStretch]) const noexcept
+{
+    // Tap n = 8a + b of the latest sample is its point 7 - b, a samples back.
+    for (int a = 0; a < kHistory; ++a)
+        for (int b = 0; b < 8; ++b)
+            phase[7 - b][kHistory - 1 - a] = ring[head + 8 * a + b];
+}
+
+void Waveshaper::storeHistory (const float (&phase)[8][kHistory + kStretch], int m) noexcept
+{
+    head = 0;
+    for (int a = 0; a < kHistory; ++a)
+        for (int b = 0; b < 8; ++b)
+        {
+            const float v = phase[7 - b][kHistory + m - 1 - a];
+            ring[8 * a + b] = v;
+            ring[40 + 8 * a + b] = v;
+        }
+}
+
+// Eight consecutive samples are eight lanes; each lane adds its 40 products in tap order, as
+// filterOutput does for one sample. Built for x86-64-v3 too, chosen at run time where present.
+QUARVO_MULTIVERSION
+void Waveshaper::filterStretch (const float (&phase)[8][kHistory + kStretch], float* out, int m) const noexcept
+{
+    for (int first = 0; first < m; first += 8)
+    {
+        float acc[8] {};
+        for (int n = 0; n < 40; ++n)
+        {
+            const float c = firCoefficients[n], w = firWindow[n];
+            const float* d = phase[7 - (n & 7)] + kHistory + first - (n >> 3);
+            for (int l = 0; l < 8; ++l)
+                acc[l] += (c * d[l]) * w;
+        }
+        const int lanes = m - first < 8 ? m - first : 8;
+        for (int l = 0; l < lanes; ++l)
+            out[first + l] = acc[l];
     }
 }
 

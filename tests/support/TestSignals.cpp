@@ -32,6 +32,25 @@ std::vector<float> sweep (int n, double rate, double f0, double f1, float amp)
     return v;
 }
 
+std::vector<float> guitar (int n, std::uint32_t seed)
+{
+    constexpr double rate = 48000.0;
+    std::vector<float> out (static_cast<std::size_t> (n), 0.0f);
+    const auto hiss = noise (n, 0.02f, seed);
+    const double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 };
+    for (int i = 0; i < n; ++i)
+    {
+        const int note = (i / 4800 + static_cast<int> (seed)) % 6;
+        const double t = (i % 4800) / rate;
+        double v = 0.0;
+        for (int h = 1; h <= 6; ++h)
+            v += std::sin (2.0 * M_PI * notes[note] * h * 1.001 * t) / h;
+        out[static_cast<std::size_t> (i)] = static_cast<float> (0.3 * v * std::exp (-6.0 * t))
+                                             + hiss[static_cast<std::size_t> (i)] * static_cast<float> (std::exp (-40.0 * t));
+    }
+    return out;
+}
+
 std::vector<float> sine (int n, double rate, double freq, float amp)
 {
     std::vector<float> v (static_cast<std::size_t> (n));
