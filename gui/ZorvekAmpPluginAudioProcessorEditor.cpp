@@ -1,0 +1,432 @@
+#include "ZorvekAmpPluginAudioProcessorEditor.h"
+
+#include "core/ChainState.h"
+#include "core/Constants.h"
+#include "core/EffectsManager.h"
+#include "core/ModuleFactories.h"
+#include "core/PresetsManager.h"
+#include "core/ResLoader.h"
+#include "gui/panels/PedalSelector.h"
+#include "gui/widgets/ZVKnob.h"
+
+using namespace QuarvoConstants;
+
+namespace
+{
+const juce::String tileSwitchOn { "Switch/switch-ir-on.png" };
+const juce::String tileSwitchOff { "Switch/switch-ir-off.png" };
+const juce::String editedSuffix { " *" };
+
+const EffectInfo* catalogueEntry (int id) { return EffectsManager::getInstance()->getEffect (id); }
+}
+
+//==============================================================================
+MaskView::MaskView() { setAlwaysOnTop (true); }
+
+MaskView::~MaskView() { deleteDialogs(); }
+
+void MaskView::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0x88000000)); }
+
+void MaskView::dismiss()
+{
+    setVisible (false);
+    deleteDialogs();
+}
+
+void MaskView::deleteDialogs()
+{
+    // Each deletion takes the child out of the list: work from a copy.
+    const auto dialogs = getChildren();
+    for (auto* dialog : dialogs)
+        delete dialog;
+}
+
+//==============================================================================
+ZorvekAmpPluginAudioProcessorEditor::ZorvekAmpPluginAudioProcessorEditor (ZorvekAmpPluginAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p)
+{
+    setSize (editorWidth, editorHeight);
+    ChainState& state = *processor.getState();
+
+    topBar = std::make_unique<TopToolBar> (this, this, presetLabel (state));
+    topBar->setBounds (0, 0, 1200, 44);
+    addAndMakeVisible (*topBar);
+
+    bottomBar = std::make_unique<BottomBar> (processor.getInputMeter(), processor.getOutputMeter(), this, this, this);
+    bottomBar->setBounds (0, 505, 924, 115);
+    addAndMakeVisible (*bottomBar);
+
+    // Hook: the model selection side panel is built here, at sidePanelArea().
+
+    pedalTile = std::make_unique<EffectUnit>();
+    pedalTile->setEffect (catalogueEntry (state.pedalId));
+    setUpTile (*pedalTile, DropdownButton::pedalList, { 70, 64, 130, 77 });
+    pedalTile->setClickingTogglesState (false);
+    pedalTileSwitch = makeTileSwitch (*pedalTile);
+    pedalTileSwitch->setComponentID (ID_BTN_STOMP_POWER);
+
+    ampTile = std::make_unique<EffectUnit>();
+    ampTile->setEffect (catalogueEntry (state.ampId));
+    setUpTile (*ampTile, DropdownButton::ampList, { 270, 64, 130, 77 });
+    ampTile->setRadioGroupId (tileRadioGroup);
+
+    irLoaderEntry = std::make_unique<EffectInfo> (EffectID::userImpulseResponse, 0, "IR Loader", "IRLoader/thumb.png");
+
+    cabTile = std::make_unique<EffectUnit>();
+    cabTile->setEffect (state.cabId == EffectID::userImpulseResponse ? irLoaderEntry.get() : catalogueEntry (state.cabId));
+    setUpTile (*cabTile, DropdownButton::cabinetList, { 520, 64, 130, 77 });
+    cabTile->setRadioGroupId (tileRadioGroup);
+
+    ampTile->setToggleState (true, juce::dontSendNotification);
+    ampTileSwitch = makeTileSwitch (*ampTile);
+    cabTileSwitch = makeTileSwitch (*cabTile);
+
+    updateFromState (state);
+    bottomBar->updateFromState (state);
+
+    // Hook: the panel of the cabinet slot (cabinet or impulse response) is built here, hidden.
+
+    addChildComponent (mask);
+
+    // Hook: the weekly update check starts here once it exists.
+}
+
+ZorvekAmpPluginAudioProcessorEditor::~ZorvekAmpPluginAudioProcessorEditor()
+{
+    // Panels built later (dialogs in the mask) go with the mask; the owned children go in
+    // reverse order of declaration.
+    mask.dismiss();
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::setUpTile (EffectUnit& tile, int listType, juce::Rectangle<int> bounds)
+{
+    addAndMakeVisible (tile);
+    tile.setBounds (bounds);
+    tile.dropdown.listType = listType;
+    tile.dropdown.addListener (this);
+    tile.addListener (this);
+}
+
+std::unique_ptr<ZVSwitch> ZorvekAmpPluginAudioProcessorEditor::makeTileSwitch (const EffectUnit& tile)
+{
+    auto power = std::make_unique<ZVSwitch> (tileSwitchOn, tileSwitchOff);
+    power->addListener (this);
+    addAndMakeVisible (*power);
+    power->setBounds (tile.getX() - 25, tile.getBottom() - 25, 22, 22);
+    return power;
+}
+
+//==============================================================================
+void ZorvekAmpPluginAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    ResLoader::getInstance()->setScale (g.getInternalContext().getPhysicalPixelScaleFactor());
+    g.fillAll (juce::Colour (0xff0b0b0b));
+
+    // Arrows of the signal chain between the tiles; the background image covers them where opaque.
+    g.setColour (juce::Colours::white);
+    const int y = juce::roundToInt (ampTile->getY() + ampTile->getHeight() / 2 - 17.6);
+    const int gap = (cabTile->getX() - ampTile->getWidth() - ampTile->getX()) / 2;
+    for (int x : { ampTile->getX() - 44, ampTile->getRight() + gap - 14, cabTile->getRight() + 16 })
+    {
+        juce::Path arrow;
+        for (int dx : { 0, 20 })
+            arrow.addTriangle ((float) (x + dx), (float) y, (float) (x + dx), (float) (y + 8), (float) (x + dx + 8), (float) (y + 4));
+        g.fillPath (arrow);
+    }
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    const auto background = ResLoader::getInstance()->getImage ("Background.png");
+    if (background.isValid())
+        g.drawImage (background, juce::Rectangle<float> (0.0f, 44.0f, 924.0f, 505.0f), juce::RectanglePlacement::stretchToFit);
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::showOverlay (juce::Component* dialog)
+{
+    mask.toFront (false);
+    mask.setBounds (getLocalBounds());
+    mask.addAndMakeVisible (dialog);
+    dialog->setCentrePosition (getWidth() / 2, getHeight() / 2);
+    mask.setVisible (true);
+}
+
+//==============================================================================
+juce::String ZorvekAmpPluginAudioProcessorEditor::presetLabel (const ChainState& state) const
+{
+    auto name = PresetsManager::getInstance()->getPresetName (state.currentPresetIndex).name;
+    return state.edited.get() ? name + editedSuffix : name;
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::setPresetLabel (const juce::String& text)
+{
+    topBar->presetButton.setName (text);
+    topBar->presetButton.repaint();
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::markPresetEdited()
+{
+    const ChainState& state = *processor.getState();
+    const auto name = PresetsManager::getInstance()->getPresetName (state.currentPresetIndex).name;
+    // A marked label, or the name of a preset just saved as, stays as it is.
+    if (state.edited.get() && topBar->presetButton.getName() == name)
+        setPresetLabel (name + editedSuffix);
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::handleCommandMessage (int commandId)
+{
+    switch (commandId)
+    {
+        case EditorCommand::refreshAllCommand:
+        {
+            const juce::ScopedLock sl (stateLock);
+            ChainState& state = *processor.getState();
+            updateFromState (state);
+            bottomBar->updateFromState (state);
+            break;
+        }
+        case EditorCommand::refreshBottomBarCommand:
+            bottomBar->updateFromState (*processor.getState());
+            break;
+        case EditorCommand::refreshIRInfoCommand:
+            // Hook: the impulse-response panel shows the loaded response here (the record's own
+            // response when the loader holds none). Without the panel there is nothing to show.
+            break;
+        case EditorCommand::presetEditedCommand:
+            markPresetEdited();
+            break;
+        default:
+            break;
+    }
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::updateFromState (ChainState& state)
+{
+    // Hook: the cabinet-slot panels are hidden here.
+    const auto* amp = catalogueEntry (state.ampId);
+    if (amp == nullptr)
+        return;
+    ampTile->setEffect (amp);
+    ampTile->setToggleState (true, juce::dontSendNotification);
+    showEffectPanel (*amp);
+    // Hook: the amplifier panel's knobs, switches, power and channel are set from the record here.
+    ampTileSwitch->setToggleState (! state.ampBypass.get(), juce::dontSendNotification);
+
+    setPresetLabel (presetLabel (state));
+
+    if (state.cabId == EffectID::userImpulseResponse)
+    {
+        cabTile->setEffect (irLoaderEntry.get());
+        // Hook: the impulse-response panel is built (hidden) and filled from the record here.
+    }
+    else if (const auto* cab = catalogueEntry (state.cabId))
+    {
+        cabTile->setEffect (cab);
+        // Hook: the cabinet panel is built (hidden) and filled from the record here.
+    }
+    cabTileSwitch->setToggleState (! state.cabBypass.get(), juce::dontSendNotification);
+
+    if (const auto* pedal = catalogueEntry (state.pedalId))
+        pedalTile->setEffect (pedal);
+    pedalTileSwitch->setToggleState (! state.pedalBypass.get(), juce::dontSendNotification);
+}
+
+bool ZorvekAmpPluginAudioProcessorEditor::isShowingImpulseResponsePanel() const
+{
+    return false;   // the impulse-response panel is not built yet
+}
+
+//==============================================================================
+void ZorvekAmpPluginAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    auto* knob = dynamic_cast<ZVKnob*> (slider);
+    if (knob == nullptr)
+        return;
+    const int p = knob->getParameterId();
+    if (p == -1)
+        return;
+    const auto v = (float) knob->getValue();
+    switch (knob->textMode)
+    {
+        case 0: processor.setAmpParameter (p, v); break;
+        case 1:
+            if (p == 0)
+                processor.setInputGain (v);
+            else if (p == 1)
+                processor.setOutputGain (v, false);
+            break;
+        case 2: processor.setNoiseGateReduction (v); break;
+        case 3: processor.setIRLoaderParameter (p, v); break;
+        case 4: processor.setCabParameter (p, v); break;
+        case 5: processor.setPedalParameter (p, v); break;
+        case 6: processor.setDelayParameter (p, v); break;
+        case 7: processor.setReverbMix (v); break;
+        default: break;
+    }
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::handleSwitch (ZVSwitch& s)
+{
+    const bool on = s.getToggleState();
+    const auto id = s.getComponentID();
+    const int p = s.getParameterId();
+
+    if (id == ID_BTN_AMP_POWER)
+    {
+        processor.setAmpEnabled (on);
+        ampTileSwitch->setToggleState (on, juce::dontSendNotification);
+    }
+    else if (id == ID_BTN_IRLOADER_POWER)
+    {
+        processor.setCabEnabled (on);
+        cabTileSwitch->setToggleState (on, juce::dontSendNotification);
+    }
+    else if (s.kind == ZVSwitch::Kind::ampParam)
+        processor.setAmpParameter (p, on ? s.onValue : s.offValue);
+    else if (s.kind == ZVSwitch::Kind::pedalParam)
+        processor.setPedalParameter (p, on ? s.onValue : s.offValue);
+    else if (s.kind == ZVSwitch::Kind::channel)
+    {
+        // A radio-style channel button only acts when turned on.
+        if (s.offChannel == -1 && ! on)
+            return;
+        processor.setAmpChannel (on ? s.onChannel : s.offChannel);
+        // Hook: the amplifier panel selects that channel here.
+    }
+    else if (id == ID_BTN_DELAY_POWER)
+        processor.setDelayEnabled (on);
+    else if (id == ID_BTN_STOMP_POWER)
+    {
+        processor.setPedalEnabled (on);
+        bottomBar->updateFromState (*processor.getState());
+        pedalTileSwitch->setToggleState (on, juce::dontSendNotification);
+    }
+    else if (id == ID_BTN_REVERB_POWER)
+        processor.setReverbEnabled (on);
+    else if (id == ID_BTN_NOISE_GATE_SWITCH)
+        processor.setNoiseGateEnabled (on);
+    else if (&s == ampTileSwitch.get())
+    {
+        // Hook: the amplifier panel's power switch follows here.
+        processor.setAmpEnabled (on);
+    }
+    else if (&s == cabTileSwitch.get())
+    {
+        // Hook: the power switches of the cabinet and impulse-response panels follow here.
+        processor.setCabEnabled (on);
+    }
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    if (auto* s = dynamic_cast<ZVSwitch*> (button))
+    {
+        handleSwitch (*s);
+        return;
+    }
+    const auto id = button->getComponentID();
+    if (id == ID_BTN_PRESET_PREVIOUS || id == ID_BTN_PRESET_NEXT)
+    {
+        const int neighbour = PresetsManager::getInstance()->getNeighbourPresetId (processor.getState()->currentPresetIndex,
+                                                                                   id == ID_BTN_PRESET_NEXT);
+        if (neighbour > 0)
+            loadPreset (neighbour);
+    }
+    // Hooks: save as, save, delete, load an impulse-response file, MIDI settings and the about
+    // box are handled here once their dialogs exist.
+    else if (button == pedalTile.get())
+        showPedalChooser();
+    else if (button == ampTile.get())
+        showAmpSlot();
+    else if (button == cabTile.get())
+        showCabinetSlot();
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::loadPreset (int presetId)
+{
+    // A row whose text is no document is refused: the running state stays as it is.
+    const auto element = juce::XmlDocument::parse (PresetsManager::getInstance()->getPresetContent (presetId));
+    if (element == nullptr)
+        return;
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (*element, data);
+    processor.loadState (data.getData(), (int) data.getSize(), presetId);
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::showPedalChooser()
+{
+    auto chooser = std::make_unique<PedalSelector> (*processor.getState(), this, this);
+    juce::CallOutBox::launchAsynchronously (std::move (chooser), pedalTile->getBounds(), this);
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::showAmpSlot()
+{
+    // Hooks: the cabinet-slot panels hide, the amplifier panel shows and the side panel lists
+    // the amplifiers here.
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::showCabinetSlot()
+{
+    // Hooks: the amplifier panel hides, the cabinet-slot panel shows and the side panel lists
+    // the cabinets here.
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::effectSelected (const EffectInfo& entry)
+{
+    switch (entry.type)
+    {
+        case EffectInfo::amplifier:
+            showEffectPanel (entry);
+            processor.setAmpModel (entry.id, nullptr);
+            ampTile->setEffect (&entry);
+            processor.resetAmpParameters();
+            ampTile->setToggleState (true, juce::dontSendNotification);
+            break;
+        case EffectInfo::cabinet:
+            showEffectPanel (entry);
+            processor.setCabModel (entry.id);
+            cabTile->setEffect (&entry);
+            cabTile->setToggleState (true, juce::dontSendNotification);
+            break;
+        case EffectInfo::booster:
+            processor.setPedalModel (entry.id);
+            pedalTile->setEffect (&entry);
+            break;
+        default:
+            break;
+    }
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::dropdownItemSelected (DropdownButton* menu, int itemId)
+{
+    switch (menu->listType)
+    {
+        case DropdownButton::ampList:
+        case DropdownButton::pedalList:
+            if (const auto* entry = catalogueEntry (itemId))
+                effectSelected (*entry);
+            break;
+        case DropdownButton::cabinetList:
+            if (itemId == DropdownButton::IR_LOADER_MENU_ITEM_ID)
+                useImpulseResponseAsCabinet();
+            else if (const auto* entry = catalogueEntry (itemId))
+                effectSelected (*entry);
+            break;
+        case DropdownButton::presetList:
+            loadPreset (itemId);
+            break;
+        default:
+            break;
+    }
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::useImpulseResponseAsCabinet()
+{
+    // Hook: the cabinet panel goes, the impulse-response panel shows and the amplifier panel hides.
+    cabTile->setEffect (irLoaderEntry.get());
+    cabTile->setToggleState (true, juce::dontSendNotification);
+    processor.setCabModel (EffectID::userImpulseResponse);
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::showEffectPanel (const EffectInfo&)
+{
+    // Hook: the amplifier panel (type 1) or the cabinet panel (type 2) for the entry is built here.
+}

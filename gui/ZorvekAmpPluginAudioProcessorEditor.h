@@ -1,0 +1,114 @@
+#pragma once
+
+// The plug-in's one window content: a fixed 1200 x 620 view over the processor's chain record.
+// It keeps no copy of the setting: it reads the processor's current record and changes it
+// through the processor's setters; the processor tells it of changes it did not make by command
+// messages (handleCommandMessage).
+#include "core/PluginProcessor.h"
+#include "gui/ZorvekLookAndFeel.h"
+#include "gui/panels/BottomBar.h"
+#include "gui/panels/EffectSelectListener.h"
+#include "gui/panels/EffectUnit.h"
+#include "gui/panels/TopToolBar.h"
+#include "gui/widgets/DropdownButton.h"
+#include "gui/widgets/ZVSwitch.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// Darkens the editor under a dialog and owns the dialog; clicks beside the dialog land here and
+// do nothing.
+class MaskView : public juce::Component
+{
+public:
+    MaskView();
+    ~MaskView() override;
+
+    void paint (juce::Graphics&) override;
+    // Hides the mask and deletes the dialogs it holds.
+    void dismiss();
+
+private:
+    void deleteDialogs();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MaskView)
+};
+
+class ZorvekAmpPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                           public juce::Button::Listener,
+                                           public juce::Slider::Listener,
+                                           public EffectSelectListener,
+                                           public DropdownButton::Listener,
+                                           public ImpulseResponseDisplay
+{
+public:
+    static constexpr int editorWidth = 1200, editorHeight = 620;
+    static constexpr int tileRadioGroup = 4660;
+
+    explicit ZorvekAmpPluginAudioProcessorEditor (ZorvekAmpPluginAudioProcessor&);
+    ~ZorvekAmpPluginAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override {}   // the layout is fixed at construction
+    void handleCommandMessage (int commandId) override;
+
+    // Rebuilds the view from the processor's current record; never calls a setter.
+    void updateFromState (ChainState& state);
+    // Shows a dialog inside the mask, which owns it from now on.
+    void showOverlay (juce::Component* dialog);
+
+    void buttonClicked (juce::Button*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void effectSelected (const EffectInfo&) override;
+    void dropdownItemSelected (DropdownButton* menu, int itemId) override;
+    void showEffectPanel (const EffectInfo&);
+
+    bool isShowingImpulseResponsePanel() const override;
+
+    // Read by the tests as a user reads the screen.
+    TopToolBar& getTopBar() noexcept { return *topBar; }
+    BottomBar& getBottomBar() noexcept { return *bottomBar; }
+    EffectUnit& getPedalTile() noexcept { return *pedalTile; }
+    EffectUnit& getAmpTile() noexcept { return *ampTile; }
+    EffectUnit& getCabTile() noexcept { return *cabTile; }
+    ZVSwitch& getPedalTileSwitch() noexcept { return *pedalTileSwitch; }
+    ZVSwitch& getAmpTileSwitch() noexcept { return *ampTileSwitch; }
+    ZVSwitch& getCabTileSwitch() noexcept { return *cabTileSwitch; }
+    MaskView& getMask() noexcept { return mask; }
+    // The side panel and the model panels are not built yet: these areas stay empty.
+    static juce::Rectangle<int> sidePanelArea() { return { 924, 44, 276, 576 }; }
+    static juce::Rectangle<int> modelPanelArea() { return { 0, 151, 924, 354 }; }
+
+private:
+    juce::String presetLabel (const ChainState& state) const;
+    void setPresetLabel (const juce::String& text);
+    void markPresetEdited();
+    void loadPreset (int presetId);
+    void useImpulseResponseAsCabinet();
+    void showAmpSlot();
+    void showCabinetSlot();
+    void showPedalChooser();
+    void handleSwitch (ZVSwitch&);
+    std::unique_ptr<ZVSwitch> makeTileSwitch (const EffectUnit& tile);
+    void setUpTile (EffectUnit& tile, int listType, juce::Rectangle<int> bounds);
+
+    std::unique_ptr<TopToolBar> topBar;
+    std::unique_ptr<BottomBar> bottomBar;
+    std::unique_ptr<EffectUnit> ampTile;
+    std::unique_ptr<EffectUnit> cabTile;
+    // Hook: the model selection side panel ("Amplifiers", "Cabinets") goes here.
+    std::unique_ptr<EffectInfo> irLoaderEntry;
+    // Hooks: the amplifier panel, the impulse-response panel and the cabinet panel go here.
+    std::unique_ptr<EffectUnit> pedalTile;
+    std::unique_ptr<ZVSwitch> pedalTileSwitch;
+    ZorvekAmpPluginAudioProcessor& processor;
+    std::unique_ptr<ZVSwitch> ampTileSwitch;
+    std::unique_ptr<ZVSwitch> cabTileSwitch;
+    MaskView mask;
+    juce::CriticalSection stateLock;
+    // Hook: the update check (its thread and its last reply) goes here; it stays off for now.
+    juce::SharedResourcePointer<SharedLookAndFeel> lookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvekAmpPluginAudioProcessorEditor)
+};

@@ -1,0 +1,281 @@
+// The whole editor over a real processor in a real window: what it shows when it opens, how the
+// processor's command messages refresh it, and user actions (a knob drag, a tile menu choice, a
+// tile power switch) reaching the processor's chain record and modules.
+#include "GuiHarness.h"
+#include "MenuDriver.h"
+#include "PanelSupport.h"
+
+#include "core/ChainState.h"
+#include "core/Constants.h"
+#include "core/EffectsManager.h"
+#include "core/ModuleFactories.h"
+#include "core/PresetsManager.h"
+#include "dsp/ModuleHolders.h"
+#include "gui/ZorvekAmpPluginAudioProcessorEditor.h"
+#include "gui/widgets/ZVKnob.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <typeinfo>
+
+using namespace guitest;
+using namespace QuarvoConstants;
+
+namespace
+{
+using EditorTest = GeneratedArtTest;
+
+// The processor with its editor switched on, so that the editor is made and registered as the
+// processor's active editor the way a host does it (the processor posts its commands there).
+struct EditingProcessor : ZorvekAmpPluginAudioProcessor
+{
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return new ZorvekAmpPluginAudioProcessorEditor (*this); }
+};
+
+// The editor as a window's only content, built as a host builds it: for a prepared processor.
+struct EditorWindow
+{
+    EditorWindow()
+    {
+        processor.prepareToPlay (48000.0, 256);
+        editor.reset (dynamic_cast<ZorvekAmpPluginAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+        if (editor == nullptr)
+            throw std::runtime_error ("no editor");
+        window.addAndMakeVisible (*editor);
+        pump (50);
+    }
+    ~EditorWindow() { window.removeChildComponent (editor.get()); }
+
+    ChainState& state() { return *processor.getState(); }
+    juce::Point<int> centreOf (const juce::Component& c) { return Mouse::centreOf (c, window); }
+    // Posts a command as the processor does and lets the message loop deliver it.
+    void command (int id)
+    {
+        editor->postCommandMessage (id);
+        pump (30);
+    }
+    juce::String presetLabel() { return editor->getTopBar().presetButton.getName(); }
+    ZVKnob& bottomKnob (int textMode, int paramId)
+    {
+        for (auto* c : editor->getBottomBar().getChildren())
+            if (auto* k = dynamic_cast<ZVKnob*> (c); k != nullptr && k->textMode == textMode && k->getParameterId() == paramId)
+                return *k;
+        ADD_FAILURE() << "no knob " << textMode << "/" << paramId;
+        throw std::runtime_error ("missing knob");
+    }
+
+    EditingProcessor processor;
+    TestWindow window { ZorvekAmpPluginAudioProcessorEditor::editorWidth, ZorvekAmpPluginAudioProcessorEditor::editorHeight };
+    std::unique_ptr<ZorvekAmpPluginAudioProcessorEditor> editor;
+    Mouse mouse { window };
+};
+
+// An amplifier the catalogue lists in a menu that is not the one playing.
+const EffectInfo* otherAmplifier (int playing, juce::String& category)
+{
+    auto* catalogue = EffectsManager::getInstance();
+    for (const auto& c : EffectsManager::getCategories())
+        if (auto* members = catalogue->ampsBySubType[c])
+            for (const auto& info : *members)
+                if (info.id != playing && ampHasOwnModel (info.id))
+                {
+                    category = c;
+                    return catalogue->getEffect (info.id);
+                }
+    return nullptr;
+}
+}
+
+TEST_F (EditorTest, OpensAtItsSizeWithBarsTilesAndTheStateShown)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 1200, 620));
+    EXPECT_EQ (e.getTopBar().getBounds(), juce::Rectangle<int> (0, 0, 1200, 44));
+    EXPECT_EQ (e.getBottomBar().getBounds(), juce::Rectangle<int> (0, 505, 924, 115));
+    const struct { EffectUnit& tile; ZVSwitch& power; int x; } tiles[] = {
+        { e.getPedalTile(), e.getPedalTileSwitch(), 70 },
+        { e.getAmpTile(), e.getAmpTileSwitch(), 270 },
+        { e.getCabTile(), e.getCabTileSwitch(), 520 },
+    };
+    for (const auto& t : tiles)
+    {
+        EXPECT_EQ (t.tile.getBounds(), juce::Rectangle<int> (t.x, 64, 130, 77));
+        EXPECT_EQ (t.power.getBounds(), juce::Rectangle<int> (t.x - 25, 116, 22, 22));
+        EXPECT_TRUE (t.tile.isShowing() && t.power.isShowing());
+    }
+    EXPECT_FALSE (e.getMask().isVisible());
+
+    // The chain record as the editor shows it: models on the tiles, power switches from the
+    // bypass flags, the amplifier tile selected, the preset label.
+    const auto& s = w.state();
+    EXPECT_EQ (e.getAmpTile().effect, EffectsManager::getInstance()->getEffect (s.ampId));
+    EXPECT_EQ (e.getCabTile().effect, EffectsManager::getInstance()->getEffect (s.cabId));
+    EXPECT_EQ (e.getPedalTile().effect, EffectsManager::getInstance()->getEffect (s.pedalId));
+    EXPECT_TRUE (e.getAmpTile().getToggleState());
+    EXPECT_FALSE (e.getCabTile().getToggleState());
+    EXPECT_EQ (e.getAmpTileSwitch().getToggleState(), ! s.ampBypass.get());
+    EXPECT_EQ (e.getCabTileSwitch().getToggleState(), ! s.cabBypass.get());
+    EXPECT_EQ (e.getPedalTileSwitch().getToggleState(), ! s.pedalBypass.get());
+    const auto name = PresetsManager::getInstance()->getPresetName (s.currentPresetIndex).name;
+    EXPECT_EQ (w.presetLabel(), s.edited.get() ? name + " *" : name);
+
+    // The whole editor, at both image sets; looked at by eye.
+    for (float scale : { 1.0f, 2.0f })
+    {
+        const auto image = w.window.snapshot (scale, scale == 1.0f ? "editor@1x" : "editor@2x");
+        EXPECT_EQ (image.getWidth(), juce::roundToInt (1200 * scale));
+        // The top-left corner of the chain area is the editor's own dark fill or the background.
+        EXPECT_NE (probe (image, scale, { 600, 300 }), juce::Colour (0xff16181c));
+    }
+    useRealArt (1.0f);
+}
+
+TEST_F (EditorTest, CommandsRefreshTheView)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    auto& s = w.state();
+    const auto name = PresetsManager::getInstance()->getPresetName (s.currentPresetIndex).name;
+    ASSERT_FALSE (s.edited.get());
+    ASSERT_EQ (w.presetLabel(), name);
+
+    // 7: an edit marks the label once; a second command leaves it.
+    w.processor.setDelayParameter (0, 0.25f);
+    pump (30);
+    EXPECT_EQ (w.presetLabel(), name + " *");
+    w.command (EditorCommand::presetEditedCommand);
+    EXPECT_EQ (w.presetLabel(), name + " *");
+
+    // 7 while the label shows another name (right after a save-as) leaves it.
+    e.getTopBar().presetButton.setName ("Saved As");
+    w.command (EditorCommand::presetEditedCommand);
+    EXPECT_EQ (w.presetLabel(), "Saved As");
+
+    // 4: the bottom bar shows the output gain set elsewhere (the MIDI volume action).
+    auto& output = w.bottomKnob (1, 1);
+    s.outputGainDb = -12.0f;
+    w.command (EditorCommand::refreshBottomBarCommand);
+    EXPECT_DOUBLE_EQ (output.getValue(), -12.0);
+
+    // 3: everything from the record, with no setter called (the state stays unedited).
+    s.edited = false;
+    s.pedalBypass = ! s.pedalBypass.get();
+    s.cabBypass = ! s.cabBypass.get();
+    s.delayKnobs.set (1, 0.75f);
+    e.getAmpTile().setToggleState (false, juce::dontSendNotification);
+    w.command (EditorCommand::refreshAllCommand);
+    EXPECT_EQ (w.presetLabel(), name);
+    EXPECT_EQ (e.getPedalTileSwitch().getToggleState(), ! s.pedalBypass.get());
+    EXPECT_EQ (e.getCabTileSwitch().getToggleState(), ! s.cabBypass.get());
+    EXPECT_DOUBLE_EQ (w.bottomKnob (6, 1).getValue(), 0.75);
+    EXPECT_TRUE (e.getAmpTile().getToggleState());
+    EXPECT_FALSE (s.edited.get());
+
+    // 3 with the user impulse response as the cabinet shows "IR Loader" on the cabinet tile.
+    s.cabId = EffectID::userImpulseResponse;
+    w.command (EditorCommand::refreshAllCommand);
+    ASSERT_NE (e.getCabTile().effect, nullptr);
+    EXPECT_EQ (e.getCabTile().effect->name, "IR Loader");
+    EXPECT_EQ (e.getCabTile().dropdown.getName(), "IR Loader");
+
+    // Unknown commands, and 5 without an impulse-response panel, change nothing.
+    w.command (5);
+    w.command (99);
+    EXPECT_FALSE (s.edited.get());
+}
+
+TEST_F (EditorTest, ADraggedKnobReachesTheChainRecordAndTheModule)
+{
+    EditorWindow w;
+    auto& s = w.state();
+    const struct { int textMode, paramId; bool marks; } knobs[] = {
+        { 6, 0, true },    // delay parameter
+        { 7, 0, true },    // reverb mix
+        { 1, 0, false },   // input gain
+        { 2, 0, false },   // noise gate
+    };
+    for (const auto& k : knobs)
+    {
+        SCOPED_TRACE (juce::String (k.textMode) + "/" + juce::String (k.paramId));
+        s.edited = false;
+        auto& knob = w.bottomKnob (k.textMode, k.paramId);
+        const double before = knob.getValue();
+        const auto centre = w.centreOf (knob);
+        w.mouse.press (centre);
+        w.mouse.dragTo (centre - juce::Point<int> (0, 40));
+        w.mouse.release();
+        pump (30);
+        const auto v = (float) knob.getValue();
+        ASSERT_NE (knob.getValue(), before);
+        switch (k.textMode)
+        {
+            case 6:
+                EXPECT_EQ (s.delayKnobs[k.paramId], v);
+                EXPECT_EQ (w.processor.getDelayModule()->getParameter (k.paramId), v);
+                break;
+            case 7:
+                EXPECT_EQ (s.reverbMix.get(), v);
+                EXPECT_EQ (w.processor.getReverbModule()->getParameter (0), v);
+                break;
+            case 1: EXPECT_EQ (s.inputGainDb.get(), v); break;
+            case 2:
+                EXPECT_EQ (s.noiseGateReduction.get(), v);
+                EXPECT_EQ (w.processor.getNoiseGateModule()->getParameter (0), v);
+                break;
+        }
+        EXPECT_EQ (s.edited.get(), k.marks);
+    }
+}
+
+TEST_F (EditorTest, AnAmplifierPickedFromTheTileMenuIsWhatTheProcessorPlays)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    auto& s = w.state();
+    juce::String category;
+    const auto* chosen = otherAmplifier (s.ampId, category);
+    ASSERT_NE (chosen, nullptr);
+
+    auto driver = MenuDriver::choose ({ category, chosen->name });
+    w.mouse.click (e.getAmpTile().dropdown);
+    pumpUntil ([&] { return driver->finished(); });
+    ASSERT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
+    pump (30);
+
+    EXPECT_EQ (s.ampId.get(), chosen->id);
+    std::unique_ptr<IAudioProcessor> reference (createAmpModel (chosen->id));
+    const auto* holder = dynamic_cast<const ModuleHolderBase*> (w.processor.getAmpModule());
+    ASSERT_NE (holder, nullptr);
+    EXPECT_EQ (typeid (*holder->getInstance (0)), typeid (*reference));
+    for (int i = 0; i < reference->getNumParameters(); ++i)
+        EXPECT_EQ (s.ampKnobs[i], reference->getDefaultParameter (i)) << i;
+    EXPECT_EQ (e.getAmpTile().effect, chosen);
+    EXPECT_EQ (e.getAmpTile().dropdown.getName(), chosen->name);
+    EXPECT_TRUE (e.getAmpTile().getToggleState());
+    EXPECT_TRUE (s.edited.get());
+    EXPECT_TRUE (w.presetLabel().endsWith (" *"));
+}
+
+TEST_F (EditorTest, TilePowerSwitchesDriveTheProcessor)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    auto& s = w.state();
+    const struct { ZVSwitch& power; Relaxed<bool>& bypass; } cases[] = {
+        { e.getAmpTileSwitch(), s.ampBypass },
+        { e.getCabTileSwitch(), s.cabBypass },
+        { e.getPedalTileSwitch(), s.pedalBypass },
+    };
+    for (const auto& c : cases)
+        for (int flip = 0; flip < 2; ++flip)
+        {
+            const bool wasOn = c.power.getToggleState();
+            w.mouse.click (c.power);
+            pump (20);
+            EXPECT_EQ (c.power.getToggleState(), ! wasOn);
+            EXPECT_EQ (c.bypass.get(), wasOn);
+        }
+}
