@@ -342,9 +342,11 @@ void ZorvekAmpPluginAudioProcessorEditor::buttonClicked (juce::Button* button)
 
 void ZorvekAmpPluginAudioProcessorEditor::loadPreset (int presetId)
 {
-    // A row whose text is no document is refused: the running state stays as it is.
-    const auto element = juce::XmlDocument::parse (PresetsManager::getInstance()->getPresetContent (presetId));
-    if (element == nullptr)
+    // A row whose text is no complete document is refused: the running state stays as it is (the
+    // parser hands back what it read of a truncated text, with an error).
+    juce::XmlDocument document (PresetsManager::getInstance()->getPresetContent (presetId));
+    const auto element = document.getDocumentElement();
+    if (element == nullptr || document.getLastParseError().isNotEmpty())
         return;
     juce::MemoryBlock data;
     juce::AudioProcessor::copyXmlToBinary (*element, data);

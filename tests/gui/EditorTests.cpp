@@ -279,3 +279,54 @@ TEST_F (EditorTest, TilePowerSwitchesDriveTheProcessor)
             EXPECT_EQ (c.bypass.get(), wasOn);
         }
 }
+
+TEST_F (EditorTest, PresetArrowsStepWithinTheListAndABrokenRowIsRefused)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    auto* store = PresetsManager::getInstance();
+    auto* previous = findById (e, ID_BTN_PRESET_PREVIOUS);
+    auto* next = findById (e, ID_BTN_PRESET_NEXT);
+    ASSERT_TRUE (previous != nullptr && next != nullptr);
+
+    // No current preset: the previous arrow does nothing, the next one loads the first preset.
+    w.state().currentPresetIndex = 0;
+    const auto* before = w.processor.getState();
+    w.mouse.click (*previous);
+    pump (30);
+    EXPECT_EQ (w.processor.getState(), before);
+    EXPECT_EQ (w.state().currentPresetIndex.get(), 0);
+
+    const int first = store->getNeighbourPresetId (0, true);
+    ASSERT_GT (first, 0);
+    w.mouse.click (*next);
+    pump (50);
+    EXPECT_EQ (w.state().currentPresetIndex.get(), first);
+    EXPECT_FALSE (w.state().edited.get());
+    EXPECT_EQ (w.presetLabel(), store->getPresetName (first).name);
+
+    // A row whose text is no document, chosen from the preset menu: the running state stays.
+    ASSERT_TRUE (store->insertPreset ("Broken", "Zz Broken", "not a preset"));
+    const int broken = store->getLastInsertedId();
+    const auto* running = w.processor.getState();
+    auto driver = MenuDriver::choose ({ "Zz Broken", "Broken" });
+    w.mouse.click (e.getTopBar().presetButton);
+    pumpUntil ([&] { return driver->finished(); });
+    EXPECT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
+    pump (30);
+    EXPECT_EQ (w.processor.getState(), running);
+    EXPECT_EQ (w.state().currentPresetIndex.get(), first);
+    EXPECT_EQ (w.presetLabel(), store->getPresetName (first).name);
+    EXPECT_TRUE (store->deletePreset (broken));
+
+    // The last preset of the list: the next arrow does nothing.
+    int last = first;
+    for (int id = first; id > 0; id = store->getNeighbourPresetId (id, true))
+        last = id;
+    w.state().currentPresetIndex = last;
+    running = w.processor.getState();
+    w.mouse.click (*next);
+    pump (30);
+    EXPECT_EQ (w.processor.getState(), running);
+    EXPECT_EQ (w.state().currentPresetIndex.get(), last);
+}
