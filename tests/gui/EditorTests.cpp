@@ -330,3 +330,50 @@ TEST_F (EditorTest, PresetArrowsStepWithinTheListAndABrokenRowIsRefused)
     EXPECT_EQ (w.processor.getState(), running);
     EXPECT_EQ (w.state().currentPresetIndex.get(), last);
 }
+
+TEST_F (EditorTest, IRLoaderFromTheCabinetMenuBecomesTheCabinet)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    auto& s = w.state();
+    s.edited = false;
+    auto driver = MenuDriver::choose ({ "IR Loader" });
+    w.mouse.click (e.getCabTile().dropdown);
+    pumpUntil ([&] { return driver->finished(); });
+    ASSERT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
+    pump (30);
+    EXPECT_EQ (s.cabId.get(), EffectID::userImpulseResponse);
+    EXPECT_TRUE (s.edited.get());
+    ASSERT_NE (e.getCabTile().effect, nullptr);
+    EXPECT_EQ (e.getCabTile().effect->name, "IR Loader");
+    EXPECT_TRUE (e.getCabTile().getToggleState());
+    EXPECT_FALSE (e.getAmpTile().getToggleState());
+}
+
+TEST_F (EditorTest, TheMaskHoldsADialogAboveEverythingUntilDismissed)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    const juce::Point<int> presetLabelAt { 120, 22 };
+    const auto unmasked = probe (w.window.snapshot (1.0f), 1.0f, presetLabelAt);
+    juce::Component::SafePointer<juce::Component> dialog (new juce::Component());
+    dialog->setSize (200, 100);
+    e.showOverlay (dialog.getComponent());
+    pump (20);
+    EXPECT_TRUE (e.getMask().isVisible());
+    EXPECT_EQ (e.getMask().getBounds(), e.getLocalBounds());
+    EXPECT_EQ (dialog->getBounds().getCentre(), juce::Point<int> (600, 310));
+
+    // A click on the darkened top bar reaches no control there.
+    auto& s = w.state();
+    s.currentPresetIndex = 0;   // the next arrow would load the first preset
+    w.mouse.click (*findById (e, ID_BTN_PRESET_NEXT));
+    pump (30);
+    EXPECT_EQ (s.currentPresetIndex.get(), 0);
+    const auto masked = probe (w.window.snapshot (1.0f), 1.0f, presetLabelAt);
+    EXPECT_LT (masked.getBrightness(), unmasked.getBrightness() * 0.6f);
+
+    e.getMask().dismiss();
+    EXPECT_FALSE (e.getMask().isVisible());
+    EXPECT_EQ (dialog.getComponent(), nullptr);
+}
