@@ -18,6 +18,22 @@ const juce::String tileSwitchOff { "Switch/switch-ir-off.png" };
 const juce::String editedSuffix { " *" };
 
 const EffectInfo* catalogueEntry (int id) { return EffectsManager::getInstance()->getEffect (id); }
+
+// The panels read a copy of a knob map: the editor never writes into the record's maps, which the
+// audio thread reads while it installs a preset.
+std::unique_ptr<KnobMap> copyOf (const KnobMap& source)
+{
+    auto copy = std::make_unique<KnobMap>();
+    for (KnobMap::Iterator i (source); i.next();)
+        copy->set (i.getKey(), i.getValue());
+    return copy;
+}
+
+void clickTab (EffectSelectSidePanel& panel, int index)
+{
+    if (auto* tab = panel.getTabbedButtonBar().getTabButton (index))
+        tab->triggerClick();
+}
 }
 
 //==============================================================================
@@ -56,7 +72,9 @@ ZorvekAmpPluginAudioProcessorEditor::ZorvekAmpPluginAudioProcessorEditor (Zorvek
     bottomBar->setBounds (0, 505, 924, 115);
     addAndMakeVisible (*bottomBar);
 
-    // Hook: the model selection side panel is built here, at sidePanelArea().
+    sidePanel = std::make_unique<EffectSelectSidePanel> (this);
+    sidePanel->setBounds (924, 44, 276, 576);
+    addAndMakeVisible (*sidePanel);
 
     pedalTile = std::make_unique<EffectUnit>();
     pedalTile->setEffect (catalogueEntry (state.pedalId));
@@ -84,8 +102,6 @@ ZorvekAmpPluginAudioProcessorEditor::ZorvekAmpPluginAudioProcessorEditor (Zorvek
     updateFromState (state);
     bottomBar->updateFromState (state);
 
-    // Hook: the panel of the cabinet slot (cabinet or impulse response) is built here, hidden.
-
     addChildComponent (mask);
 
     // Hook: the weekly update check starts here once it exists.
@@ -96,6 +112,34 @@ ZorvekAmpPluginAudioProcessorEditor::~ZorvekAmpPluginAudioProcessorEditor()
     // Panels built later (dialogs in the mask) go with the mask; the owned children go in
     // reverse order of declaration.
     mask.dismiss();
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::placeCentred (juce::Component& panel)
+{
+    panel.setBounds ((924 - panel.getWidth()) / 2, 151, panel.getWidth(), panel.getHeight());
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::hideCabinetSlot()
+{
+    if (cabinetPanel != nullptr)
+        cabinetPanel->setVisible (false);
+    if (irLoaderPanel != nullptr)
+        irLoaderPanel->setVisible (false);
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::showImpulseResponsePanel (const ChainState& state, bool visible)
+{
+    cabinetPanel.reset();
+    if (irLoaderPanel == nullptr)
+    {
+        irLoaderPanel = std::make_unique<ZVIRLoader> (this, this);
+        irLoaderPanel->setBounds (28, 151, 800, 345);
+        addChildComponent (*irLoaderPanel);
+    }
+    irLoaderPanel->showImpulseResponseInfo (state.irSamples, state.irFileName, state.irSampleRate, state.irBitWidth);
+    irLoaderPanel->setKnobValues (*copyOf (state.irLoaderKnobs));
+    irLoaderPanel->getPowerSwitch().setToggleState (! state.cabBypass.get(), juce::dontSendNotification);
+    irLoaderPanel->setVisible (visible);
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::setUpTile (EffectUnit& tile, int listType, juce::Rectangle<int> bounds)
@@ -187,8 +231,19 @@ void ZorvekAmpPluginAudioProcessorEditor::handleCommandMessage (int commandId)
             bottomBar->updateFromState (*processor.getState());
             break;
         case EditorCommand::refreshIRInfoCommand:
-            // Hook: the impulse-response panel shows the loaded response here (the record's own
-            // response when the loader holds none). Without the panel there is nothing to show.
+            if (irLoaderPanel != nullptr)
+            {
+                auto& loader = processor.getIRLoader();
+                // With no response in the loader's memory the record's own one is shown.
+                if (const auto* loaded = loader.getLoadedImpulseResponse())
+                    irLoaderPanel->showImpulseResponseInfo (*loaded, processor.getIRDisplayName(),
+                                                            (float) loader.getIRSampleRate(), loader.getIRBitWidth());
+                else
+                {
+                    const ChainState& state = *processor.getState();
+                    irLoaderPanel->showImpulseResponseInfo (state.irSamples, state.irFileName, state.irSampleRate, state.irBitWidth);
+                }
+            }
             break;
         case EditorCommand::presetEditedCommand:
             markPresetEdited();
@@ -200,14 +255,19 @@ void ZorvekAmpPluginAudioProcessorEditor::handleCommandMessage (int commandId)
 
 void ZorvekAmpPluginAudioProcessorEditor::updateFromState (ChainState& state)
 {
-    // Hook: the cabinet-slot panels are hidden here.
+    hideCabinetSlot();
     const auto* amp = catalogueEntry (state.ampId);
     if (amp == nullptr)
         return;
     ampTile->setEffect (amp);
     ampTile->setToggleState (true, juce::dontSendNotification);
     showEffectPanel (*amp);
-    // Hook: the amplifier panel's knobs, switches, power and channel are set from the record here.
+    if (ampPanel != nullptr)
+    {
+        ampPanel->setKnobValues (*copyOf (state.ampKnobs));
+        ampPanel->setPowerOn (! state.ampBypass.get());
+        ampPanel->selectChannel (state.ampChannel);
+    }
     ampTileSwitch->setToggleState (! state.ampBypass.get(), juce::dontSendNotification);
 
     setPresetLabel (presetLabel (state));
@@ -215,12 +275,25 @@ void ZorvekAmpPluginAudioProcessorEditor::updateFromState (ChainState& state)
     if (state.cabId == EffectID::userImpulseResponse)
     {
         cabTile->setEffect (irLoaderEntry.get());
-        // Hook: the impulse-response panel is built (hidden) and filled from the record here.
+        showImpulseResponsePanel (state, false);
     }
-    else if (const auto* cab = catalogueEntry (state.cabId))
+    else
     {
-        cabTile->setEffect (cab);
-        // Hook: the cabinet panel is built (hidden) and filled from the record here.
+        irLoaderPanel.reset();
+        if (const auto* cab = catalogueEntry (state.cabId))
+        {
+            cabTile->setEffect (cab);
+            if (cabinetPanel == nullptr)
+            {
+                cabinetPanel = std::make_unique<ZVCabinet> (this, this);
+                addChildComponent (*cabinetPanel);
+            }
+            if (auto* element = EffectsManager::getInstance()->getEffectXml (cab->id))
+                cabinetPanel->setCabinet (*element);
+            placeCentred (*cabinetPanel);
+            cabinetPanel->setKnobValues (*copyOf (state.cabKnobs));
+            cabinetPanel->getPowerSwitch().setToggleState (! state.cabBypass.get(), juce::dontSendNotification);
+        }
     }
     cabTileSwitch->setToggleState (! state.cabBypass.get(), juce::dontSendNotification);
 
@@ -231,7 +304,7 @@ void ZorvekAmpPluginAudioProcessorEditor::updateFromState (ChainState& state)
 
 bool ZorvekAmpPluginAudioProcessorEditor::isShowingImpulseResponsePanel() const
 {
-    return false;   // the impulse-response panel is not built yet
+    return irLoaderPanel != nullptr;
 }
 
 //==============================================================================
@@ -288,8 +361,10 @@ void ZorvekAmpPluginAudioProcessorEditor::handleSwitch (ZVSwitch& s)
         // A radio-style channel button only acts when turned on.
         if (s.offChannel == -1 && ! on)
             return;
-        processor.setAmpChannel (on ? s.onChannel : s.offChannel);
-        // Hook: the amplifier panel selects that channel here.
+        const int channel = on ? s.onChannel : s.offChannel;
+        processor.setAmpChannel (channel);
+        if (ampPanel != nullptr)
+            ampPanel->selectChannel (channel);
     }
     else if (id == ID_BTN_DELAY_POWER)
         processor.setDelayEnabled (on);
@@ -305,12 +380,16 @@ void ZorvekAmpPluginAudioProcessorEditor::handleSwitch (ZVSwitch& s)
         processor.setNoiseGateEnabled (on);
     else if (&s == ampTileSwitch.get())
     {
-        // Hook: the amplifier panel's power switch follows here.
+        if (ampPanel != nullptr)
+            ampPanel->setPowerOn (on);
         processor.setAmpEnabled (on);
     }
     else if (&s == cabTileSwitch.get())
     {
-        // Hook: the power switches of the cabinet and impulse-response panels follow here.
+        if (irLoaderPanel != nullptr)
+            irLoaderPanel->getPowerSwitch().setToggleState (on, juce::dontSendNotification);
+        if (cabinetPanel != nullptr)
+            cabinetPanel->getPowerSwitch().setToggleState (on, juce::dontSendNotification);
         processor.setCabEnabled (on);
     }
 }
@@ -361,14 +440,20 @@ void ZorvekAmpPluginAudioProcessorEditor::showPedalChooser()
 
 void ZorvekAmpPluginAudioProcessorEditor::showAmpSlot()
 {
-    // Hooks: the cabinet-slot panels hide, the amplifier panel shows and the side panel lists
-    // the amplifiers here.
+    hideCabinetSlot();
+    if (ampPanel != nullptr)
+        ampPanel->setVisible (true);
+    clickTab (*sidePanel, 0);
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::showCabinetSlot()
 {
-    // Hooks: the amplifier panel hides, the cabinet-slot panel shows and the side panel lists
-    // the cabinets here.
+    if (ampPanel != nullptr)
+        ampPanel->setVisible (false);
+    for (auto* panel : { static_cast<juce::Component*> (irLoaderPanel.get()), static_cast<juce::Component*> (cabinetPanel.get()) })
+        if (panel != nullptr)
+            panel->setVisible (true);
+    clickTab (*sidePanel, 1);
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::effectSelected (const EffectInfo& entry)
@@ -381,12 +466,17 @@ void ZorvekAmpPluginAudioProcessorEditor::effectSelected (const EffectInfo& entr
             ampTile->setEffect (&entry);
             processor.resetAmpParameters();
             ampTile->setToggleState (true, juce::dontSendNotification);
+            hideCabinetSlot();
             break;
         case EffectInfo::cabinet:
             showEffectPanel (entry);
             processor.setCabModel (entry.id);
             cabTile->setEffect (&entry);
             cabTile->setToggleState (true, juce::dontSendNotification);
+            if (ampPanel != nullptr)
+                ampPanel->setVisible (false);
+            if (cabinetPanel != nullptr)
+                cabinetPanel->getPowerSwitch().setToggleState (! processor.getState()->cabBypass.get(), juce::dontSendNotification);
             break;
         case EffectInfo::booster:
             processor.setPedalModel (entry.id);
@@ -422,13 +512,39 @@ void ZorvekAmpPluginAudioProcessorEditor::dropdownItemSelected (DropdownButton* 
 
 void ZorvekAmpPluginAudioProcessorEditor::useImpulseResponseAsCabinet()
 {
-    // Hook: the cabinet panel goes, the impulse-response panel shows and the amplifier panel hides.
+    showImpulseResponsePanel (*processor.getState(), true);
+    if (ampPanel != nullptr)
+        ampPanel->setVisible (false);
     cabTile->setEffect (irLoaderEntry.get());
     cabTile->setToggleState (true, juce::dontSendNotification);
     processor.setCabModel (EffectID::userImpulseResponse);
 }
 
-void ZorvekAmpPluginAudioProcessorEditor::showEffectPanel (const EffectInfo&)
+void ZorvekAmpPluginAudioProcessorEditor::showEffectPanel (const EffectInfo& entry)
 {
-    // Hook: the amplifier panel (type 1) or the cabinet panel (type 2) for the entry is built here.
+    auto* element = EffectsManager::getInstance()->getEffectXml (entry.id);
+    if (entry.type == EffectInfo::amplifier)
+    {
+        ampPanel.reset();
+        if (element == nullptr)
+            return;
+        ampPanel = std::make_unique<ZVAmplifier> (*element, this, this);
+        addAndMakeVisible (*ampPanel);
+        placeCentred (*ampPanel);
+        ampPanel->setPowerOn (! processor.getState()->ampBypass.get());
+    }
+    else if (entry.type == EffectInfo::cabinet)
+    {
+        irLoaderPanel.reset();
+        if (cabinetPanel == nullptr)
+        {
+            cabinetPanel = std::make_unique<ZVCabinet> (this, this);
+            addChildComponent (*cabinetPanel);
+        }
+        if (element != nullptr)
+            cabinetPanel->setCabinet (*element);
+        placeCentred (*cabinetPanel);
+        cabinetPanel->setVisible (true);
+        cabinetPanel->setKnobValues (*copyOf (processor.getState()->cabKnobs));
+    }
 }

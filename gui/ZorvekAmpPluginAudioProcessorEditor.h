@@ -8,8 +8,12 @@
 #include "gui/ZorvekLookAndFeel.h"
 #include "gui/panels/BottomBar.h"
 #include "gui/panels/EffectSelectListener.h"
+#include "gui/panels/EffectSelectSidePanel.h"
 #include "gui/panels/EffectUnit.h"
 #include "gui/panels/TopToolBar.h"
+#include "gui/panels/ZVAmplifier.h"
+#include "gui/panels/ZVCabinet.h"
+#include "gui/panels/ZVIRLoader.h"
 #include "gui/widgets/DropdownButton.h"
 #include "gui/widgets/ZVSwitch.h"
 
@@ -76,9 +80,10 @@ public:
     ZVSwitch& getAmpTileSwitch() noexcept { return *ampTileSwitch; }
     ZVSwitch& getCabTileSwitch() noexcept { return *cabTileSwitch; }
     MaskView& getMask() noexcept { return mask; }
-    // The side panel and the model panels are not built yet: these areas stay empty.
-    static juce::Rectangle<int> sidePanelArea() { return { 924, 44, 276, 576 }; }
-    static juce::Rectangle<int> modelPanelArea() { return { 0, 151, 924, 354 }; }
+    EffectSelectSidePanel& getSidePanel() noexcept { return *sidePanel; }
+    ZVAmplifier* getAmpPanel() noexcept { return ampPanel.get(); }
+    ZVCabinet* getCabinetPanel() noexcept { return cabinetPanel.get(); }
+    ZVIRLoader* getIRLoaderPanel() noexcept { return irLoaderPanel.get(); }
 
 private:
     juce::String presetLabel (const ChainState& state) const;
@@ -92,14 +97,19 @@ private:
     void handleSwitch (ZVSwitch&);
     std::unique_ptr<ZVSwitch> makeTileSwitch (const EffectUnit& tile);
     void setUpTile (EffectUnit& tile, int listType, juce::Rectangle<int> bounds);
+    void hideCabinetSlot();
+    void showImpulseResponsePanel (const ChainState& state, bool visible);
+    void placeCentred (juce::Component& panel);
 
     std::unique_ptr<TopToolBar> topBar;
     std::unique_ptr<BottomBar> bottomBar;
     std::unique_ptr<EffectUnit> ampTile;
     std::unique_ptr<EffectUnit> cabTile;
-    // Hook: the model selection side panel ("Amplifiers", "Cabinets") goes here.
+    std::unique_ptr<EffectSelectSidePanel> sidePanel;
     std::unique_ptr<EffectInfo> irLoaderEntry;
-    // Hooks: the amplifier panel, the impulse-response panel and the cabinet panel go here.
+    std::unique_ptr<ZVAmplifier> ampPanel;
+    std::unique_ptr<ZVIRLoader> irLoaderPanel;
+    std::unique_ptr<ZVCabinet> cabinetPanel;
     std::unique_ptr<EffectUnit> pedalTile;
     std::unique_ptr<ZVSwitch> pedalTileSwitch;
     ZorvekAmpPluginAudioProcessor& processor;

@@ -107,6 +107,20 @@ TEST_F (EditorTest, OpensAtItsSizeWithBarsTilesAndTheStateShown)
         EXPECT_TRUE (t.tile.isShowing() && t.power.isShowing());
     }
     EXPECT_FALSE (e.getMask().isVisible());
+    EXPECT_EQ (e.getSidePanel().getBounds(), juce::Rectangle<int> (924, 44, 276, 576));
+
+    // The amplifier's panel centred in the model area; the cabinet's panel built but hidden.
+    auto* amp = e.getAmpPanel();
+    ASSERT_NE (amp, nullptr);
+    EXPECT_TRUE (amp->isShowing());
+    EXPECT_EQ (amp->getModelId(), w.state().ampId.get());
+    auto* ampPower = dynamic_cast<juce::Button*> (findById (*amp, ID_BTN_AMP_POWER));
+    ASSERT_NE (ampPower, nullptr);
+    EXPECT_EQ (ampPower->getToggleState(), ! w.state().ampBypass.get());
+    EXPECT_EQ (amp->getBounds(), juce::Rectangle<int> ((924 - amp->getWidth()) / 2, 151, amp->getWidth(), amp->getHeight()));
+    ASSERT_NE (e.getCabinetPanel(), nullptr);
+    EXPECT_FALSE (e.getCabinetPanel()->isVisible());
+    EXPECT_EQ (e.getIRLoaderPanel(), nullptr);
 
     // The chain record as the editor shows it: models on the tiles, power switches from the
     // bypass flags, the amplifier tile selected, the preset label.
@@ -376,4 +390,54 @@ TEST_F (EditorTest, TheMaskHoldsADialogAboveEverythingUntilDismissed)
     e.getMask().dismiss();
     EXPECT_FALSE (e.getMask().isVisible());
     EXPECT_EQ (dialog.getComponent(), nullptr);
+}
+
+TEST_F (EditorTest, TileClicksSwitchTheModelAreaAndTheSidePanelTab)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    auto& side = e.getSidePanel();
+    // The picture of a tile, above its name strip.
+    auto picture = [&] (EffectUnit& tile) { return w.centreOf (tile) - juce::Point<int> (0, 15); };
+
+    w.mouse.click (picture (e.getCabTile()));
+    pump (30);
+    EXPECT_TRUE (e.getCabTile().getToggleState());
+    EXPECT_FALSE (e.getAmpTile().getToggleState());
+    ASSERT_NE (e.getCabinetPanel(), nullptr);
+    EXPECT_TRUE (e.getCabinetPanel()->isShowing());
+    EXPECT_FALSE (e.getAmpPanel()->isVisible());
+    EXPECT_EQ (side.getCurrentTabIndex(), 1);
+
+    w.mouse.click (picture (e.getAmpTile()));
+    pump (30);
+    EXPECT_TRUE (e.getAmpTile().getToggleState());
+    EXPECT_TRUE (e.getAmpPanel()->isShowing());
+    EXPECT_FALSE (e.getCabinetPanel()->isVisible());
+    EXPECT_EQ (side.getCurrentTabIndex(), 0);
+}
+
+TEST_F (EditorTest, TheImpulseResponsePanelShowsTheRecordsResponse)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    auto& s = w.state();
+
+    // 3 with the user response as the cabinet: its panel is built hidden, the cabinet panel goes.
+    s.cabId = EffectID::userImpulseResponse;
+    w.command (EditorCommand::refreshAllCommand);
+    auto* panel = e.getIRLoaderPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_FALSE (panel->isVisible());
+    EXPECT_EQ (e.getCabinetPanel(), nullptr);
+    EXPECT_TRUE (e.getAmpPanel()->isShowing());
+    EXPECT_TRUE (e.isShowingImpulseResponsePanel());
+    EXPECT_EQ (panel->getWaveformView().getFileNameText(), s.irFileName);
+
+    // 5: what the loader holds, or the record's own response when it holds none.
+    panel->getWaveformView().show (juce::AudioBuffer<float> (1, 16), "Stale", 48000.0f, 16);
+    w.command (EditorCommand::refreshIRInfoCommand);
+    const auto* loaded = w.processor.getIRLoader().getLoadedImpulseResponse();
+    EXPECT_EQ (panel->getWaveformView().getFileNameText(), loaded != nullptr ? w.processor.getIRDisplayName() : s.irFileName);
+    EXPECT_NE (panel->getWaveformView().getFileNameText(), "Stale");
 }
