@@ -283,16 +283,7 @@ void ZorvekAmpPluginAudioProcessorEditor::updateFromState (ChainState& state)
         if (const auto* cab = catalogueEntry (state.cabId))
         {
             cabTile->setEffect (cab);
-            if (cabinetPanel == nullptr)
-            {
-                cabinetPanel = std::make_unique<ZVCabinet> (this, this);
-                addChildComponent (*cabinetPanel);
-            }
-            if (auto* element = EffectsManager::getInstance()->getEffectXml (cab->id))
-                cabinetPanel->setCabinet (*element);
-            placeCentred (*cabinetPanel);
-            cabinetPanel->setKnobValues (*copyOf (state.cabKnobs));
-            cabinetPanel->getPowerSwitch().setToggleState (! state.cabBypass.get(), juce::dontSendNotification);
+            showCabinetPanel (cab->id, false);
         }
     }
     cabTileSwitch->setToggleState (! state.cabBypass.get(), juce::dontSendNotification);
@@ -475,8 +466,6 @@ void ZorvekAmpPluginAudioProcessorEditor::effectSelected (const EffectInfo& entr
             cabTile->setToggleState (true, juce::dontSendNotification);
             if (ampPanel != nullptr)
                 ampPanel->setVisible (false);
-            if (cabinetPanel != nullptr)
-                cabinetPanel->getPowerSwitch().setToggleState (! processor.getState()->cabBypass.get(), juce::dontSendNotification);
             break;
         case EffectInfo::booster:
             processor.setPedalModel (entry.id);
@@ -522,9 +511,9 @@ void ZorvekAmpPluginAudioProcessorEditor::useImpulseResponseAsCabinet()
 
 void ZorvekAmpPluginAudioProcessorEditor::showEffectPanel (const EffectInfo& entry)
 {
-    auto* element = EffectsManager::getInstance()->getEffectXml (entry.id);
     if (entry.type == EffectInfo::amplifier)
     {
+        auto* element = EffectsManager::getInstance()->getEffectXml (entry.id);
         ampPanel.reset();
         if (element == nullptr)
             return;
@@ -535,16 +524,23 @@ void ZorvekAmpPluginAudioProcessorEditor::showEffectPanel (const EffectInfo& ent
     }
     else if (entry.type == EffectInfo::cabinet)
     {
-        irLoaderPanel.reset();
-        if (cabinetPanel == nullptr)
-        {
-            cabinetPanel = std::make_unique<ZVCabinet> (this, this);
-            addChildComponent (*cabinetPanel);
-        }
-        if (element != nullptr)
-            cabinetPanel->setCabinet (*element);
-        placeCentred (*cabinetPanel);
-        cabinetPanel->setVisible (true);
-        cabinetPanel->setKnobValues (*copyOf (processor.getState()->cabKnobs));
+        showCabinetPanel (entry.id, true);
     }
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::showCabinetPanel (int cabId, bool visible)
+{
+    irLoaderPanel.reset();
+    if (cabinetPanel == nullptr)
+    {
+        cabinetPanel = std::make_unique<ZVCabinet> (this, this);
+        addChildComponent (*cabinetPanel);
+    }
+    if (auto* element = EffectsManager::getInstance()->getEffectXml (cabId))
+        cabinetPanel->setCabinet (*element);
+    placeCentred (*cabinetPanel);
+    const ChainState& state = *processor.getState();
+    cabinetPanel->setKnobValues (*copyOf (state.cabKnobs));
+    cabinetPanel->getPowerSwitch().setToggleState (! state.cabBypass.get(), juce::dontSendNotification);
+    cabinetPanel->setVisible (visible);
 }

@@ -99,6 +99,7 @@ private:
     void setUpTile (EffectUnit& tile, int listType, juce::Rectangle<int> bounds);
     void hideCabinetSlot();
     void showImpulseResponsePanel (const ChainState& state, bool visible);
+    void showCabinetPanel (int cabId, bool visible);
     void placeCentred (juce::Component& panel);
 
     std::unique_ptr<TopToolBar> topBar;

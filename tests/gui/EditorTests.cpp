@@ -441,3 +441,63 @@ TEST_F (EditorTest, TheImpulseResponsePanelShowsTheRecordsResponse)
     EXPECT_EQ (panel->getWaveformView().getFileNameText(), loaded != nullptr ? w.processor.getIRDisplayName() : s.irFileName);
     EXPECT_NE (panel->getWaveformView().getFileNameText(), "Stale");
 }
+
+TEST_F (EditorTest, TheSidePanelAndTheAmplifierPanelDriveTheProcessor)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    auto& s = w.state();
+
+    // A cell of the amplifier grid that is visible and not the model playing.
+    EffectSelectCell* cell = nullptr;
+    for (auto* c : e.getSidePanel().getAmpArea().getCells())
+        if (c->effect != nullptr && c->effect->id != s.ampId.get() && ampHasOwnModel (c->effect->id) && c->isShowing()
+            && e.getSidePanel().getAmpViewport().getViewArea().contains (c->getBounds()))
+        {
+            cell = c;
+            break;
+        }
+    ASSERT_NE (cell, nullptr);
+    w.mouse.click (*cell);
+    pump (30);
+    EXPECT_EQ (s.ampId.get(), cell->effect->id);
+    ASSERT_NE (e.getAmpPanel(), nullptr);
+    EXPECT_EQ (e.getAmpPanel()->getModelId(), cell->effect->id);
+    EXPECT_EQ (e.getAmpTile().effect, cell->effect);
+
+    // A knob of the new panel dragged: its value in the record and in the module.
+    ZVKnob* knob = nullptr;
+    for (auto* c : e.getAmpPanel()->getChildren())
+        if (auto* k = dynamic_cast<ZVKnob*> (c); k != nullptr && k->getParameterId() >= 0)
+        {
+            knob = k;
+            break;
+        }
+    ASSERT_NE (knob, nullptr);
+    const double before = knob->getValue();
+    const auto centre = w.centreOf (*knob);
+    w.mouse.press (centre);
+    w.mouse.dragTo (centre - juce::Point<int> (0, 40));
+    w.mouse.release();
+    pump (30);
+    ASSERT_NE (knob->getValue(), before);
+    const int p = knob->getParameterId();
+    EXPECT_EQ (s.ampKnobs[p], (float) knob->getValue());
+    EXPECT_EQ (w.processor.getAmpModule()->getParameter (p), (float) knob->getValue());
+
+    // The panel's power switch turns the amplifier off, with the tile's switch following.
+    auto* power = dynamic_cast<juce::Button*> (findById (*e.getAmpPanel(), ID_BTN_AMP_POWER));
+    ASSERT_NE (power, nullptr);
+    ASSERT_TRUE (power->getToggleState());
+    w.mouse.click (*power);
+    pump (30);
+    EXPECT_TRUE (s.ampBypass.get());
+    EXPECT_FALSE (e.getAmpTileSwitch().getToggleState());
+    EXPECT_TRUE (w.presetLabel().endsWith (" *"));
+
+    // And the tile's switch turns the panel's on again.
+    w.mouse.click (e.getAmpTileSwitch());
+    pump (30);
+    EXPECT_FALSE (s.ampBypass.get());
+    EXPECT_TRUE (power->getToggleState());
+}
