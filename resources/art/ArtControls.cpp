@@ -15,12 +15,14 @@ Point<float> polar (Point<float> c, float r, float angle)
 
 void knobShadow (Graphics& g, Point<float> c, float r)
 {
-    // Soft shadow toward the bottom right, as from a lamp above the player's left shoulder.
+    // Soft shadow toward the bottom right, as from a lamp above the player's left shoulder. It
+    // stays inside the filmstrip frame (r is at most 0.42 of the frame): a shadow cut at the
+    // frame's edge shows as a dark square around the knob on the face.
     for (int i = 6; i >= 1; --i)
     {
-        const float rr = r + r * 0.07f * static_cast<float> (i);
-        g.setColour (juce::Colours::black.withAlpha (0.07f));
-        g.fillEllipse (c.x - rr + r * 0.10f, c.y - rr + r * 0.16f, rr * 2.0f, rr * 2.0f);
+        const float rr = r + r * 0.02f * static_cast<float> (i);
+        g.setColour (juce::Colours::black.withAlpha (0.08f));
+        g.fillEllipse (c.x - rr + r * 0.04f, c.y - rr + r * 0.06f, rr * 2.0f, rr * 2.0f);
     }
 }
 
