@@ -136,7 +136,12 @@ void DropdownButton::paintButton (juce::Graphics& g, bool isMouseOver, bool isBu
         }
     }
 
-    const auto font = getLookAndFeel().getTextButtonFont (*this, getHeight());
+    auto font = getLookAndFeel().getTextButtonFont (*this, getHeight());
+    // A name wider than the button is narrowed to fit (down to 60 %) instead of losing its
+    // first and last letters at both edges.
+    const float room = w - c - 14.0f, nameWidth = font.getStringWidthFloat (getName());
+    if (nameWidth > room && room > 0.0f)
+        font.setHorizontalScale (juce::jmax (0.6f, room / nameWidth));
     g.setFont (font);
     const int yIndent = juce::jmin (4, juce::roundToInt (h * 0.3f));
     const int contentWidth = juce::roundToInt (c) + font.getStringWidth (getName()) + 10;
