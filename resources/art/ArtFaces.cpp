@@ -724,8 +724,10 @@ Image paintIRLoader (float s)
     for (auto p : { Point<float> (14.0f, 14.0f), Point<float> (w - 14.0f, 14.0f), Point<float> (14.0f, h - 14.0f), Point<float> (w - 14.0f, h - 14.0f) })
         screw (g, p, 4.0f, p.x * 0.01f);
 
-    // Screen behind the waveform (347, 40, 398 x 140), with the load key's recess.
-    const Rectangle<float> screen (339.0f, 32.0f, 414.0f, 156.0f);
+    // Screen behind the waveform (347, 40, 398 x 140). It stops short of the waveform's lower
+    // edge (nothing is drawn in its last 10 pixels) so the dials' tick rings below stay clear of
+    // its frame.
+    const Rectangle<float> screen (339.0f, 32.0f, 414.0f, 144.0f);
     g.setColour (Colour (0xff060607));
     g.fillRoundedRectangle (screen, 6.0f);
     juce::ColourGradient glass (Colour (0xff15191d), screen.getX(), screen.getY(), Colour (0xff08090a), screen.getX(), screen.getBottom(), false);
@@ -733,7 +735,7 @@ Image paintIRLoader (float s)
     g.fillRoundedRectangle (screen.reduced (3.0f), 4.0f);
     g.setColour (juce::Colours::white.withAlpha (0.04f));
     for (int i = 1; i < 8; ++i)
-        g.drawLine (screen.getX() + 10.0f, screen.getY() + i * 19.5f, screen.getRight() - 10.0f, screen.getY() + i * 19.5f, 0.5f);
+        g.drawLine (screen.getX() + 10.0f, screen.getY() + i * 18.0f, screen.getRight() - 10.0f, screen.getY() + i * 18.0f, 0.5f);
     g.setColour (juce::Colours::white.withAlpha (0.12f));
     g.drawRoundedRectangle (screen, 6.0f, 0.8f);
 
