@@ -404,6 +404,9 @@ const CabLook& cabLook (int look)
         { Colour (0xff5e1620), Tolex::levant, Cloth::wheat,        Metal::gold,          Colour (0xffe9dfc4), BadgeStyle::script }, // wine
         { Colour (0xff2a2036), Tolex::smooth, Cloth::blackMesh,    Metal::chrome,        Colour (0xff9a86c8), BadgeStyle::block },  // violet
         { Colour (0xff3a3b3e), Tolex::levant, Cloth::steel,        Metal::aluminium,     Colour (0xffd8dde4), BadgeStyle::block },  // grey bass
+        { Colour (0xff161618), Tolex::smooth, Cloth::saltPepper,   Metal::chrome,        Colour (0xffe8e4da), BadgeStyle::block },  // black, chrome plate
+        { Colour (0xff121214), Tolex::levant, Cloth::blackMesh,    Metal::gold,          Colour (0xffb3262b), BadgeStyle::plate },  // black, red piping
+        { Colour (0xff2b211c), Tolex::levant, Cloth::steel,        Metal::copper,        Colour (0xffc9b68a), BadgeStyle::block },  // brown bass
     };
     return looks[juce::jlimit (0, (int) std::size (looks) - 1, look)];
 }
