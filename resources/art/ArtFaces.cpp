@@ -404,6 +404,9 @@ const CabLook& cabLook (int look)
         { Colour (0xff5e1620), Tolex::levant, Cloth::wheat,        Metal::gold,          Colour (0xffe9dfc4), BadgeStyle::script }, // wine
         { Colour (0xff2a2036), Tolex::smooth, Cloth::blackMesh,    Metal::chrome,        Colour (0xff9a86c8), BadgeStyle::block },  // violet
         { Colour (0xff3a3b3e), Tolex::levant, Cloth::steel,        Metal::aluminium,     Colour (0xffd8dde4), BadgeStyle::block },  // grey bass
+        { Colour (0xff161618), Tolex::smooth, Cloth::saltPepper,   Metal::chrome,        Colour (0xffe8e4da), BadgeStyle::block },  // black, chrome plate
+        { Colour (0xff121214), Tolex::levant, Cloth::blackMesh,    Metal::gold,          Colour (0xffb3262b), BadgeStyle::plate },  // black, red piping
+        { Colour (0xff2b211c), Tolex::levant, Cloth::steel,        Metal::copper,        Colour (0xffc9b68a), BadgeStyle::block },  // brown bass
     };
     return looks[juce::jlimit (0, (int) std::size (looks) - 1, look)];
 }
@@ -724,8 +727,10 @@ Image paintIRLoader (float s)
     for (auto p : { Point<float> (14.0f, 14.0f), Point<float> (w - 14.0f, 14.0f), Point<float> (14.0f, h - 14.0f), Point<float> (w - 14.0f, h - 14.0f) })
         screw (g, p, 4.0f, p.x * 0.01f);
 
-    // Screen behind the waveform (347, 40, 398 x 140), with the load key's recess.
-    const Rectangle<float> screen (339.0f, 32.0f, 414.0f, 156.0f);
+    // Screen behind the waveform (347, 40, 398 x 140). It stops short of the waveform's lower
+    // edge (nothing is drawn in its last 10 pixels) so the dials' tick rings below stay clear of
+    // its frame.
+    const Rectangle<float> screen (339.0f, 32.0f, 414.0f, 144.0f);
     g.setColour (Colour (0xff060607));
     g.fillRoundedRectangle (screen, 6.0f);
     juce::ColourGradient glass (Colour (0xff15191d), screen.getX(), screen.getY(), Colour (0xff08090a), screen.getX(), screen.getBottom(), false);
@@ -733,7 +738,7 @@ Image paintIRLoader (float s)
     g.fillRoundedRectangle (screen.reduced (3.0f), 4.0f);
     g.setColour (juce::Colours::white.withAlpha (0.04f));
     for (int i = 1; i < 8; ++i)
-        g.drawLine (screen.getX() + 10.0f, screen.getY() + i * 19.5f, screen.getRight() - 10.0f, screen.getY() + i * 19.5f, 0.5f);
+        g.drawLine (screen.getX() + 10.0f, screen.getY() + i * 18.0f, screen.getRight() - 10.0f, screen.getY() + i * 18.0f, 0.5f);
     g.setColour (juce::Colours::white.withAlpha (0.12f));
     g.drawRoundedRectangle (screen, 6.0f, 0.8f);
 
