@@ -1,8 +1,9 @@
 // Loads the built VST3 bundle through the framework's own VST3 hosting, plays it, and opens its
 // editor in a window on an X display while another thread plays.
-#include "ChildWindowSize.h"
+#include "EmbeddedWindow.h"
 #include "support/TestSignals.h"
 #include "support/VirtualDisplay.h"
+#include "support/WindowCapture.h"
 
 #include "core/Constants.h"
 #include "core/Settings.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -218,12 +220,34 @@ bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
     return done();
 }
 
-// The size of the window the plug-in put into the host's embedding window; empty while there is none.
-juce::Rectangle<int> pluginWindowSize (juce::AudioProcessorEditor& hostEditor)
+// The host's embedding window, which holds the plug-in's own window; 0 while there is none.
+unsigned long embeddingWindow (juce::AudioProcessorEditor& hostEditor)
 {
     auto* embedding = dynamic_cast<juce::XEmbedComponent*> (hostEditor.getChildComponent (0));
-    return embedding != nullptr ? firstChildWindowSize (embedding->getHostWindowID()) : juce::Rectangle<int>();
+    return embedding != nullptr ? embedding->getHostWindowID() : 0;
 }
+
+juce::Rectangle<int> pluginWindowSize (juce::AudioProcessorEditor& hostEditor)
+{
+    const auto window = embeddingWindow (hostEditor);
+    return window != 0 ? firstChildWindowSize (window) : juce::Rectangle<int>();
+}
+
+juce::Image pluginWindowPicture (juce::AudioProcessorEditor& hostEditor)
+{
+    const auto window = embeddingWindow (hostEditor);
+    return window != 0 ? captureFirstChildWindow (window) : juce::Image();
+}
+
+int countColours (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 2)
+        for (int x = 0; x < image.getWidth(); x += 2)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    return static_cast<int> (colours.size());
+}
+
 }
 
 TEST_F (VST3Host, OpensItsEditorInAWindowThreeTimesWhileAnotherThreadPlays)
@@ -254,6 +278,14 @@ TEST_F (VST3Host, OpensItsEditorInAWindowThreeTimesWhileAnotherThreadPlays)
             << pluginWindowSize (*editor).toString();
         EXPECT_EQ (editor->getBounds().withZeroOrigin(), editorSize);
         EXPECT_EQ (window->getContentComponent()->getBounds().withZeroOrigin(), editorSize);
+        if (round == 0)
+        {
+            // The plug-in drew its editor there (the host's own window is plain black).
+            pumpUntil ([] { return false; }, 300);
+            const auto shot = pluginWindowPicture (*editor);
+            EXPECT_GT (countColours (shot), 100);
+            writePng (shot, juce::File (QUARVO_SNAPSHOT_DIR).getChildFile ("vst3-editor.png"));
+        }
 
         // The host asks for other sizes; the editor is fixed and keeps its own.
         for (const auto& asked : { juce::Rectangle<int> (800, 450), juce::Rectangle<int> (1600, 900),

@@ -2,6 +2,7 @@
 // the X server's input extension, audio through a JACK server on its dummy driver.
 #include "JackSession.h"
 #include "ProgramRun.h"
+#include "WindowCapture.h"
 
 #include "core/Constants.h"
 #include "core/ResLoader.h"
@@ -96,13 +97,7 @@ void saveScreenshot (std::initializer_list<const juce::Component*> shown, const 
     juce::Rectangle<int> area;
     for (const auto* c : shown)
         area = area.isEmpty() ? c->getScreenBounds() : area.getUnion (c->getScreenBounds());
-    const auto image = screen->capture (area);
-    auto file = juce::File (QUARVO_SNAPSHOT_DIR).getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (image.isValid() && out.openedOk())
-        juce::PNGImageFormat().writeImageToStream (image, out);
+    writePng (screen->capture (area), juce::File (QUARVO_SNAPSHOT_DIR).getChildFile (name + ".png"));
 }
 
 bool drawnByTheEditorsLook (const juce::Component& c)

@@ -1,7 +1,7 @@
 #include "VirtualScreen.h"
+#include "WindowCapture.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <cstdlib>
@@ -116,33 +116,6 @@ void VirtualScreen::moveWindow (unsigned long window, int x, int y)
 juce::Image VirtualScreen::capture (juce::Rectangle<int> area)
 {
     auto* d = asDisplay (display);
-    area = area.getIntersection ({ getWidth(), getHeight() });
-    if (area.isEmpty())
-        return {};
-    flush();
-    XImage* shot = XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(),
-                              static_cast<unsigned int> (area.getWidth()), static_cast<unsigned int> (area.getHeight()),
-                              AllPlanes, ZPixmap);
-    if (shot == nullptr)
-        return {};
-    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    const auto channel = [] (unsigned long pixel, unsigned long mask)
-    {
-        if (mask == 0)
-            return juce::uint8 (0);
-        int shift = 0;
-        while (((mask >> shift) & 1) == 0)
-            ++shift;
-        return static_cast<juce::uint8> (((pixel & mask) >> shift) * 255 / (mask >> shift));
-    };
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-        {
-            const auto pixel = XGetPixel (shot, x, y);
-            image.setPixelAt (x, y, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask),
-                                                  channel (pixel, shot->blue_mask)));
-        }
-    XDestroyImage (shot);
-    return image;
+    return captureXWindow (d, DefaultRootWindow (d), area.getIntersection ({ getWidth(), getHeight() }));
 }
 }
