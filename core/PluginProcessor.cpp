@@ -36,6 +36,8 @@ struct MessageSideLock
 
 std::atomic<int> liveInstances { 0 };
 
+std::atomic<ZorvekAmpPluginAudioProcessor::EditorFactory> editorFactory { nullptr };
+
 int bypassWord (bool bypassed) noexcept { return bypassed ? moduleStateWord::bypassed : 0; }
 
 // Only the indices the module has: a stored map may be longer than the model's knob count.
@@ -172,6 +174,22 @@ ZorvekAmpPluginAudioProcessor::~ZorvekAmpPluginAudioProcessor()
     noiseGate.reset();
     if (--liveInstances == 0)
         finishFactoryImpulseResponseInstaller();
+}
+
+void ZorvekAmpPluginAudioProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory.store (factory, std::memory_order_release);
+}
+
+bool ZorvekAmpPluginAudioProcessor::hasEditor() const
+{
+    return editorFactory.load (std::memory_order_acquire) != nullptr;
+}
+
+juce::AudioProcessorEditor* ZorvekAmpPluginAudioProcessor::createEditor()
+{
+    const auto factory = editorFactory.load (std::memory_order_acquire);
+    return factory != nullptr ? factory (*this) : nullptr;
 }
 
 bool ZorvekAmpPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -60,8 +60,12 @@ public:
     void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    // The editor lives in the GUI library, which this library does not link: the deliverables
+    // install its factory before they create a processor. Without one there is no editor.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (ZorvekAmpPluginAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
+    bool hasEditor() const override;
+    juce::AudioProcessorEditor* createEditor() override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     // How long the delay's echoes (to -90 dB) and then the reverb ring on with the current settings.

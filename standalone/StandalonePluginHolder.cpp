@@ -2,6 +2,7 @@
 #include "SettingsComponent.h"
 
 #include "core/PluginProcessor.h"
+#include "gui/ProcessorEditorFactory.h"
 
 namespace
 {
@@ -30,6 +31,7 @@ StandalonePluginHolder::~StandalonePluginHolder()
 
 void StandalonePluginHolder::createPlugin()
 {
+    installProcessorEditor();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
     processor = std::make_unique<ZorvekAmpPluginAudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);

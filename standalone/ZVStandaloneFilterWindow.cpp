@@ -23,22 +23,6 @@ bool isReachableOnSomeScreen (juce::Rectangle<int> bounds)
     return false;
 }
 
-//==============================================================================
-// TEMPORARY: stands in for the editor while the processor has none, at the editor's size, so the
-// window already has its final shape. Delete it once the processor supplies its editor.
-class EditorStandIn : public juce::Component
-{
-public:
-    EditorStandIn() { setSize (1200, 620); }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (juce::Colour (0xff1b1b1e));
-        g.setColour (juce::Colours::white.withAlpha (0.8f));
-        g.setFont (32.0f);
-        g.drawText ("Quarvo Amp", getLocalBounds(), juce::Justification::centred);
-    }
-};
 }
 
 //==============================================================================
@@ -122,15 +106,9 @@ ZVStandaloneFilterWindow::MainContentComponent::MainContentComponent (ZVStandalo
     if (editor != nullptr)
     {
         editor->addComponentListener (this);
+        fitToEditor();
         addAndMakeVisible (*editor);
     }
-    else
-    {
-        editorStandIn = std::make_unique<EditorStandIn>();
-        addAndMakeVisible (*editorStandIn);
-    }
-
-    fitToEditor();
 }
 
 ZVStandaloneFilterWindow::MainContentComponent::~MainContentComponent()
@@ -145,17 +123,10 @@ ZVStandaloneFilterWindow::MainContentComponent::~MainContentComponent()
     }
 }
 
-juce::Component* ZVStandaloneFilterWindow::MainContentComponent::getEditorArea() const noexcept
-{
-    if (editor != nullptr)
-        return editor.get();
-    return editorStandIn.get();
-}
-
 void ZVStandaloneFilterWindow::MainContentComponent::fitToEditor()
 {
-    if (auto* area = getEditorArea())
-        setSize (area->getWidth(), area->getHeight() + getMenuBarHeight());
+    if (editor != nullptr)
+        setSize (editor->getWidth(), editor->getHeight() + getMenuBarHeight());
 }
 
 void ZVStandaloneFilterWindow::MainContentComponent::resized()
@@ -163,8 +134,8 @@ void ZVStandaloneFilterWindow::MainContentComponent::resized()
     const auto barHeight = juce::jmin (getMenuBarHeight(), getHeight());
     menuBar.setBounds (0, 0, getWidth(), barHeight);
 
-    if (auto* area = getEditorArea())
-        area->setBounds (0, barHeight, getWidth(), getHeight() - barHeight);
+    if (editor != nullptr)
+        editor->setBounds (0, barHeight, getWidth(), getHeight() - barHeight);
 }
 
 void ZVStandaloneFilterWindow::MainContentComponent::componentMovedOrResized (juce::Component& component,

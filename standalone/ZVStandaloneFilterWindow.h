@@ -55,8 +55,7 @@ public:
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
 
     juce::MenuBarComponent& getMenuBar() noexcept { return menuBar; }
-    // What shows below the menu bar: the editor, or for now the stand-in while there is none.
-    juce::Component* getEditorArea() const noexcept;
+    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
 
 private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
@@ -65,7 +64,6 @@ private:
     ZVStandaloneFilterWindow& owner;
     juce::MenuBarComponent menuBar;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    std::unique_ptr<juce::Component> editorStandIn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -106,7 +106,7 @@ juce::DialogWindow* ProgramRun::findAudioSettingsDialog()
     return nullptr;
 }
 
-juce::DialogWindow* ProgramRun::openAudioSettingsFromMenu()
+juce::DialogWindow* ProgramRun::openAudioSettingsFromMenu (const std::function<void (juce::Component&)>& whileOpen)
 {
     auto& bar = content().getMenuBar();
     // "Settings" is the bar's first and only menu, at its left end.
@@ -124,6 +124,8 @@ juce::DialogWindow* ProgramRun::openAudioSettingsFromMenu()
 
     // The menu ignores a release in its first quarter second; a user is never that quick either.
     pumpFor (300);
+    if (whileOpen)
+        whileOpen (*menu);
     clickCentreOf (*menu->getChildComponent (0)); // "Audio Settings"
 
     juce::DialogWindow* dialog = nullptr;

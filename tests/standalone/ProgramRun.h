@@ -37,7 +37,8 @@ public:
     void click (juce::Point<int> screenPosition);
     void clickCentreOf (juce::Component& component);
     // Settings > Audio Settings through the menu bar; the dialog, or null if none opened.
-    juce::DialogWindow* openAudioSettingsFromMenu();
+    // whileOpen, when given, sees the open menu before its item is clicked.
+    juce::DialogWindow* openAudioSettingsFromMenu (const std::function<void (juce::Component& menu)>& whileOpen = {});
     // The open "Audio Settings" dialog, if any.
     static juce::DialogWindow* findAudioSettingsDialog();
 

@@ -2,6 +2,13 @@
 // the X server's input extension, audio through a JACK server on its dummy driver.
 #include "JackSession.h"
 #include "ProgramRun.h"
+#include "WindowCapture.h"
+
+#include "core/Constants.h"
+#include "core/ResLoader.h"
+#include "core/Settings.h"
+#include "gui/ZorvekAmpPluginAudioProcessorEditor.h"
+#include "gui/ZorvekLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +35,21 @@ public:
         // No JACK server unless a test starts one.
         setenv ("JACK_DEFAULT_SERVER", ("quarvo-test-none-" + std::to_string (getpid())).c_str(), 1);
 
+        // The editor draws from the generated artwork, and its update check stays off the network
+        // (off, and recorded as just made).
+        setenv (ResLoader::overrideVariable, QUARVO_ART_DIR, 1);
+
         screen = new VirtualScreen();
         if (! screen->start (error))
         {
             delete screen;
             screen = nullptr;
+            return;
         }
+
+        const juce::ScopedJuceInitialiser_GUI framework;
+        writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
+        writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
     }
 
     void TearDown() override
@@ -74,6 +90,21 @@ protected:
     }
 };
 
+// What the screen shows of these components, as a user sees it; kept beside the GUI tests'
+// snapshots for people to look at.
+void saveScreenshot (std::initializer_list<const juce::Component*> shown, const juce::String& name)
+{
+    juce::Rectangle<int> area;
+    for (const auto* c : shown)
+        area = area.isEmpty() ? c->getScreenBounds() : area.getUnion (c->getScreenBounds());
+    writePng (screen->capture (area), juce::File (QUARVO_SNAPSHOT_DIR).getChildFile (name + ".png"));
+}
+
+bool drawnByTheEditorsLook (const juce::Component& c)
+{
+    return dynamic_cast<ZorvekLookAndFeel*> (&c.getLookAndFeel()) != nullptr;
+}
+
 std::string describeDevices (juce::AudioDeviceManager& manager)
 {
     juce::String text;
@@ -112,13 +143,18 @@ TEST_F (StandaloneProgram, PlaysThroughJackAndComesBackAsItWasLeft)
         ASSERT_TRUE (run.started());
         auto& window = *run.window();
 
-        // First start: the window sits centred, titled, with the menu bar above the editor's area.
+        // First start: the window sits centred, titled, with the menu bar above the processor's
+        // own editor, both in the editor's look.
         EXPECT_EQ (window.getName(), "Quarvo Amp");
         EXPECT_EQ (window.getBounds().getCentre(), mainScreenArea().getCentre());
-        auto* editorArea = run.content().getEditorArea();
-        ASSERT_NE (editorArea, nullptr);
-        EXPECT_EQ (editorArea->getBounds(), juce::Rectangle<int> (0, 24, 1200, 620));
+        auto* editor = dynamic_cast<ZorvekAmpPluginAudioProcessorEditor*> (run.content().getEditor());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (run.processor().getActiveEditor(), editor);
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 24, 1200, 620));
+        EXPECT_TRUE (editor->getTopBar().isShowing());
+        EXPECT_TRUE (editor->getBottomBar().isShowing());
         EXPECT_EQ (run.content().getMenuBar().getBounds(), juce::Rectangle<int> (0, 0, 1200, 24));
+        EXPECT_TRUE (drawnByTheEditorsLook (run.content().getMenuBar()));
         EXPECT_EQ (window.getContentComponent()->getBounds().getWidth(), 1200);
         EXPECT_EQ (window.getHeight(), 644);
         const auto style = window.getDesktopWindowStyleFlags();
@@ -144,10 +180,21 @@ TEST_F (StandaloneProgram, PlaysThroughJackAndComesBackAsItWasLeft)
         run.processor().setAmpModel (907, nullptr);
         run.processor().setOutputGain (-6.0f, false);
 
+        // A moment for the meters to show the signal, then the screen as the user sees it.
+        pumpFor (200);
+        saveScreenshot ({ &window }, "standalone-window");
+
         // The dialog, from the menu: it shows the running device; unticking the second input
         // channel takes effect at once.
-        auto* dialog = run.openAudioSettingsFromMenu();
+        auto* dialog = run.openAudioSettingsFromMenu ([&] (juce::Component& menu)
+        {
+            EXPECT_TRUE (drawnByTheEditorsLook (menu));
+            saveScreenshot ({ &window, &menu }, "standalone-menu");
+        });
         ASSERT_NE (dialog, nullptr);
+        EXPECT_TRUE (drawnByTheEditorsLook (*dialog));
+        pumpFor (200);
+        saveScreenshot ({ &window, dialog }, "standalone-audio-settings");
         auto* settings = dynamic_cast<StandalonePluginHolder::SettingsComponent*> (dialog->getContentComponent());
         ASSERT_NE (settings, nullptr);
         EXPECT_EQ (settings->getBounds().withZeroOrigin(), juce::Rectangle<int> (0, 0, 500, 350));
@@ -233,6 +280,20 @@ TEST_F (StandaloneProgram, StartsWithoutAnyAudioDeviceAndSaysSoInItsSettings)
     ASSERT_TRUE (run.started());
     EXPECT_EQ (run.holder().deviceManager.getCurrentAudioDevice(), nullptr);
     EXPECT_TRUE (run.window()->isShowing());
+
+    // The window follows its editor's size, the menu bar above it.
+    auto* editor = run.content().getEditor();
+    ASSERT_NE (editor, nullptr);
+    for (const auto& size : { juce::Rectangle<int> (900, 500), juce::Rectangle<int> (1200, 620) })
+    {
+        editor->setSize (size.getWidth(), size.getHeight());
+        EXPECT_TRUE (pumpUntil ([&] { return run.window()->getContentComponent()->getBounds().withZeroOrigin()
+                                             == size.withHeight (size.getHeight() + 24); }));
+        EXPECT_EQ (run.window()->getBounds().getHeight(), size.getHeight() + 24);
+        EXPECT_EQ (run.window()->getBounds().getWidth(), size.getWidth());
+        EXPECT_EQ (editor->getBounds(), size.withY (24));
+        EXPECT_EQ (run.content().getMenuBar().getBounds(), juce::Rectangle<int> (0, 0, size.getWidth(), 24));
+    }
 
     auto* dialog = run.openAudioSettingsFromMenu();
     ASSERT_NE (dialog, nullptr);

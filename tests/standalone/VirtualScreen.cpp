@@ -1,4 +1,5 @@
 #include "VirtualScreen.h"
+#include "WindowCapture.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -110,5 +111,11 @@ void VirtualScreen::moveWindow (unsigned long window, int x, int y)
 {
     XMoveWindow (asDisplay (display), window, x, y);
     flush();
+}
+
+juce::Image VirtualScreen::capture (juce::Rectangle<int> area)
+{
+    auto* d = asDisplay (display);
+    return captureXWindow (d, DefaultRootWindow (d), area.getIntersection ({ getWidth(), getHeight() }));
 }
 }

@@ -2,6 +2,8 @@
 
 #include "VirtualDisplay.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <memory>
 #include <string>
 
@@ -31,6 +33,9 @@ public:
     void requestClose (unsigned long window);
     // What a window manager does when the user drags a window.
     void moveWindow (unsigned long window, int x, int y);
+
+    // The screen's pixels in an area, as a user would see them (a screenshot).
+    juce::Image capture (juce::Rectangle<int> area);
 
     // The framework reads its X connection only when the connection has news: an event that one
     // of its own X calls (a repaint's sync) already took into the client library's queue waits

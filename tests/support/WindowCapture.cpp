@@ -1,0 +1,50 @@
+#include "WindowCapture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+juce::uint8 channel (unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
+    return static_cast<juce::uint8> (((pixel & mask) >> shift) * 255 / (mask >> shift));
+}
+}
+
+juce::Image captureXWindow (void* displayHandle, unsigned long window, juce::Rectangle<int> area)
+{
+    auto* display = static_cast<Display*> (displayHandle);
+    if (display == nullptr || area.isEmpty())
+        return {};
+    XSync (display, False);
+    XImage* shot = XGetImage (display, window, area.getX(), area.getY(), static_cast<unsigned int> (area.getWidth()),
+                              static_cast<unsigned int> (area.getHeight()), AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return {};
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (shot, x, y);
+            image.setPixelAt (x, y, juce::Colour (channel (pixel, shot->red_mask), channel (pixel, shot->green_mask),
+                                                  channel (pixel, shot->blue_mask)));
+        }
+    XDestroyImage (shot);
+    return image;
+}
+
+void writePng (const juce::Image& image, const juce::File& file)
+{
+    if (! image.isValid())
+        return;
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+}
