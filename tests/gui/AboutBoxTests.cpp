@@ -20,15 +20,7 @@ namespace
 {
 using AboutBox = UpdateServiceTest;
 
-AppInfoComponent* openAboutBox (EditorWindow& w)
-{
-    w.mouse.click (*findById (*w.editor, ID_BTN_INFO));
-    pump (30);
-    for (auto* child : w.editor->getMask().getChildren())
-        if (auto* box = dynamic_cast<AppInfoComponent*> (child))
-            return box;
-    return nullptr;
-}
+AppInfoComponent* openAboutBox (EditorWindow& w) { return w.openDialog<AppInfoComponent> (ID_BTN_INFO); }
 
 // Milliseconds the action took.
 template <typename Action>

@@ -48,6 +48,18 @@ struct EditorWindow
         pump (30);
     }
     juce::String presetLabel() { return editor->getTopBar().presetButton.getName(); }
+    // Clicks the top bar's button of that ID; the dialog of that type it put in the mask, or null.
+    template <typename Dialog>
+    Dialog* openDialog (const juce::String& buttonId)
+    {
+        if (auto* button = findById (*editor, buttonId))
+            mouse.click (*button);
+        pump (50);
+        for (auto* child : editor->getMask().getChildren())
+            if (auto* dialog = dynamic_cast<Dialog*> (child))
+                return dialog;
+        return nullptr;
+    }
     ZVKnob& bottomKnob (int textMode, int paramId)
     {
         for (auto* c : editor->getBottomBar().getChildren())

@@ -4,6 +4,7 @@
 #include "EditorWindow.h"
 #include "GuiHarness.h"
 #include "PanelSupport.h"
+#include "support/MidiBlocks.h"
 
 #include "core/Constants.h"
 #include "core/MIDIConfig.h"
@@ -46,18 +47,6 @@ void clickButtonNamed (Mouse& mouse, juce::Component& root, const juce::String& 
     ASSERT_NE (b, nullptr) << text;
     mouse.click (*b);
     pump (50);
-}
-
-// One audio block carrying the messages, as the host plays it.
-void playMidi (ZorvekAmpPluginAudioProcessor& processor, std::initializer_list<juce::MidiMessage> messages)
-{
-    juce::AudioBuffer<float> buffer (2, 128);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    int position = 0;
-    for (const auto& m : messages)
-        midi.addEvent (m, position++);
-    processor.processBlock (buffer, midi);
 }
 
 // What the settings file keeps of the MIDI map: in a section, the attribute of the entry whose
@@ -291,15 +280,7 @@ TEST_F (MidiDialogInTheEditor, OpensFromTheTopBarAndOkKeepsTheEditForTheNextOpen
     MIDIConfig::setDefaults();
     MIDIConfig::saveSettings();
     EditorWindow w;
-    auto open = [&]() -> MidiSettingsComponent*
-    {
-        w.mouse.click (*findById (*w.editor, ID_BTN_MIDI_SETTINGS));
-        pump (50);
-        for (auto* child : w.editor->getMask().getChildren())
-            if (auto* d = dynamic_cast<MidiSettingsComponent*> (child))
-                return d;
-        return nullptr;
-    };
+    auto open = [&] { return w.openDialog<MidiSettingsComponent> (ID_BTN_MIDI_SETTINGS); };
     auto controllerCell = [] (MidiSettingsComponent& d) { return d.getContainer().getControlChangeTable().getCellComponent (2, 2); };
 
     juce::Component::SafePointer<MidiSettingsComponent> dialog (open());
