@@ -86,6 +86,9 @@ ZorvekAmpPluginAudioProcessorEditor::ZorvekAmpPluginAudioProcessorEditor (Zorvek
 
     addChildComponent (mask);
 
+    // Other threads post commands to this editor, which takes a weak reference to it there; the
+    // framework makes a component's first one without a lock, so the first is made here.
+    const juce::Component::SafePointer<juce::Component> firstWeakReference { this };
     startWeeklyUpdateCheck();
 }
 
@@ -110,8 +113,9 @@ void ZorvekAmpPluginAudioProcessorEditor::startWeeklyUpdateCheck()
 bool ZorvekAmpPluginAudioProcessorEditor::isUpdateCheckDue (const juce::String& lastCheckTime, juce::int64 nowMs)
 {
     constexpr juce::int64 week = 7 * 24 * 60 * 60 * 1000LL;
-    // Leading blanks and a sign are read; reading stops at the first other character.
-    return nowMs - lastCheckTime.getLargeIntValue() > week;
+    // Leading blanks and a sign are read; reading stops at the first other character. Compared
+    // without a subtraction of the stored value, which the file may hold at any size.
+    return lastCheckTime.getLargeIntValue() < nowMs - week;
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::checkUpdateFinished (int result, juce::var data)

@@ -137,6 +137,9 @@ AppInfoComponent::AppInfoComponent()
     addChildComponent (busyOverlay);
 
     setSize (dialogWidth, dialogHeight);
+    // The update thread posts the result here, which takes a weak reference to this dialog on
+    // that thread; the framework makes a component's first one without a lock.
+    const juce::Component::SafePointer<juce::Component> firstWeakReference { this };
 }
 
 AppInfoComponent::~AppInfoComponent()

@@ -30,6 +30,8 @@ TEST (WeeklyUpdateCheckDue, OnlyWhenTheLastCheckIsMoreThanAWeekOld)
         { juce::String (now - 1000) + "ms", false }, // reading stops at the first other character
         { "-5", true },
         { "never", true },                           // no digits: 0
+        { "-9223372036854775807", true },            // extremes of the file's number
+        { "9223372036854775807", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ (ZorvekAmpPluginAudioProcessorEditor::isUpdateCheckDue (c.stored, now), c.due) << c.stored;
