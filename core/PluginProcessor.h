@@ -30,6 +30,7 @@ namespace EditorCommand
     constexpr int refreshAllCommand = 3;
     constexpr int refreshBottomBarCommand = 4;
     constexpr int refreshIRInfoCommand = 5;
+    constexpr int showUpdateCommand = 6;   // the editor's own, from its update check
     constexpr int presetEditedCommand = 7;
 }
 

@@ -6,6 +6,9 @@
 #include "core/ModuleFactories.h"
 #include "core/PresetsManager.h"
 #include "core/ResLoader.h"
+#include "core/Settings.h"
+#include "gui/dialogs/AppInfoComponent.h"
+#include "gui/dialogs/MidiSettingsComponent.h"
 #include "gui/panels/PedalSelector.h"
 #include "gui/widgets/ZVKnob.h"
 
@@ -34,27 +37,6 @@ void clickTab (EffectSelectSidePanel& panel, int index)
     if (auto* tab = panel.getTabbedButtonBar().getTabButton (index))
         tab->triggerClick();
 }
-}
-
-//==============================================================================
-MaskView::MaskView() { setAlwaysOnTop (true); }
-
-MaskView::~MaskView() { deleteDialogs(); }
-
-void MaskView::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0x88000000)); }
-
-void MaskView::dismiss()
-{
-    setVisible (false);
-    deleteDialogs();
-}
-
-void MaskView::deleteDialogs()
-{
-    // Each deletion takes the child out of the list: work from a copy.
-    const auto dialogs = getChildren();
-    for (auto* dialog : dialogs)
-        delete dialog;
 }
 
 //==============================================================================
@@ -104,14 +86,44 @@ ZorvekAmpPluginAudioProcessorEditor::ZorvekAmpPluginAudioProcessorEditor (Zorvek
 
     addChildComponent (mask);
 
-    // Hook: the weekly update check starts here once it exists.
+    // Other threads post commands to this editor, which takes a weak reference to it there; the
+    // framework makes a component's first one without a lock, so the first is made here.
+    const juce::Component::SafePointer<juce::Component> firstWeakReference { this };
+    startWeeklyUpdateCheck();
 }
 
 ZorvekAmpPluginAudioProcessorEditor::~ZorvekAmpPluginAudioProcessorEditor()
 {
+    // The check's thread writes updateData and posts to this editor: it ends before either goes.
+    updateThread.stopCheck();
     // Panels built later (dialogs in the mask) go with the mask; the owned children go in
     // reverse order of declaration.
     mask.dismiss();
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::startWeeklyUpdateCheck()
+{
+    juce::String lastCheck { "0" };
+    if (auto settings = createSettingsFile(); auto* file = settings->getUserSettings())
+        lastCheck = file->getValue (CHECK_UPDATE_TIME_KEY, "0");
+    if (isUpdateCheckDue (lastCheck, juce::Time::currentTimeMillis()))
+        updateThread.startThread();
+}
+
+bool ZorvekAmpPluginAudioProcessorEditor::isUpdateCheckDue (const juce::String& lastCheckTime, juce::int64 nowMs)
+{
+    constexpr juce::int64 week = 7 * 24 * 60 * 60 * 1000LL;
+    // Leading blanks and a sign are read; reading stops at the first other character. Compared
+    // without a subtraction of the stored value, which the file may hold at any size.
+    return lastCheckTime.getLargeIntValue() < nowMs - week;
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::checkUpdateFinished (int result, juce::var data)
+{
+    if (result != CheckUpdateResult::updateAvailable)
+        return; // an automatic check that fails or finds nothing new is silent
+    updateData = data;
+    postCommandMessage (EditorCommand::showUpdateCommand);
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::placeCentred (juce::Component& panel)
@@ -245,6 +257,14 @@ void ZorvekAmpPluginAudioProcessorEditor::handleCommandMessage (int commandId)
                 }
             }
             break;
+        case EditorCommand::showUpdateCommand:
+        {
+            // The question waits in a modal loop, during which the editor may be closed: it asks
+            // from a copy and nothing of the editor is touched afterwards.
+            const auto data = updateData;
+            askToDownloadUpdate (data);
+            return;
+        }
         case EditorCommand::presetEditedCommand:
             markPresetEdited();
             break;
@@ -387,6 +407,8 @@ void ZorvekAmpPluginAudioProcessorEditor::handleSwitch (ZVSwitch& s)
 
 void ZorvekAmpPluginAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
+    if (showDialogFor (*button))
+        return;
     if (auto* s = dynamic_cast<ZVSwitch*> (button))
     {
         handleSwitch (*s);
@@ -408,6 +430,19 @@ void ZorvekAmpPluginAudioProcessorEditor::buttonClicked (juce::Button* button)
         showAmpSlot();
     else if (button == cabTile.get())
         showCabinetSlot();
+}
+
+bool ZorvekAmpPluginAudioProcessorEditor::showDialogFor (const juce::Button& button)
+{
+    // A new dialog at each click; the mask owns it until it closes itself.
+    const auto id = button.getComponentID();
+    if (id == ID_BTN_MIDI_SETTINGS)
+        showOverlay (new MidiSettingsComponent (processor));
+    else if (id == ID_BTN_INFO)
+        showOverlay (new AppInfoComponent());
+    else
+        return false;
+    return true;
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::loadPreset (int presetId)

@@ -5,7 +5,9 @@
 // through the processor's setters; the processor tells it of changes it did not make by command
 // messages (handleCommandMessage).
 #include "core/PluginProcessor.h"
+#include "gui/CheckUpdateThread.h"
 #include "gui/ZorvekLookAndFeel.h"
+#include "gui/dialogs/MaskView.h"
 #include "gui/panels/BottomBar.h"
 #include "gui/panels/EffectSelectListener.h"
 #include "gui/panels/EffectSelectSidePanel.h"
@@ -21,30 +23,13 @@
 
 #include <memory>
 
-// Darkens the editor under a dialog and owns the dialog; clicks beside the dialog land here and
-// do nothing.
-class MaskView : public juce::Component
-{
-public:
-    MaskView();
-    ~MaskView() override;
-
-    void paint (juce::Graphics&) override;
-    // Hides the mask and deletes the dialogs it holds.
-    void dismiss();
-
-private:
-    void deleteDialogs();
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MaskView)
-};
-
 class ZorvekAmpPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
                                            public juce::Button::Listener,
                                            public juce::Slider::Listener,
                                            public EffectSelectListener,
                                            public DropdownButton::Listener,
-                                           public ImpulseResponseDisplay
+                                           public ImpulseResponseDisplay,
+                                           public CheckUpdateThread::Listener
 {
 public:
     static constexpr int editorWidth = 1200, editorHeight = 620;
@@ -70,6 +55,13 @@ public:
 
     bool isShowingImpulseResponsePanel() const override;
 
+    // Update thread: keeps the data of an available update and asks the message thread to show
+    // the question (command 6); every other result is silent.
+    void checkUpdateFinished (int result, juce::var data) override;
+    // The automatic check is due when the last successful one (milliseconds since 1970, as the
+    // settings file keeps it) lies more than a week before now.
+    static bool isUpdateCheckDue (const juce::String& lastCheckTime, juce::int64 nowMs);
+
     // Read by the tests as a user reads the screen.
     TopToolBar& getTopBar() noexcept { return *topBar; }
     BottomBar& getBottomBar() noexcept { return *bottomBar; }
@@ -84,6 +76,7 @@ public:
     ZVAmplifier* getAmpPanel() noexcept { return ampPanel.get(); }
     ZVCabinet* getCabinetPanel() noexcept { return cabinetPanel.get(); }
     ZVIRLoader* getIRLoaderPanel() noexcept { return irLoaderPanel.get(); }
+    CheckUpdateThread& getUpdateThread() noexcept { return updateThread; }
 
 private:
     juce::String presetLabel (const ChainState& state) const;
@@ -101,6 +94,8 @@ private:
     void showImpulseResponsePanel (const ChainState& state, bool visible);
     void showCabinetPanel (int cabId, bool visible);
     void placeCentred (juce::Component& panel);
+    void startWeeklyUpdateCheck();
+    bool showDialogFor (const juce::Button&);
 
     std::unique_ptr<TopToolBar> topBar;
     std::unique_ptr<BottomBar> bottomBar;
@@ -118,7 +113,9 @@ private:
     std::unique_ptr<ZVSwitch> cabTileSwitch;
     MaskView mask;
     juce::CriticalSection stateLock;
-    // Hook: the update check (its thread and its last reply) goes here; it stays off for now.
+    // The automatic check; the destructor stops it before anything it writes goes.
+    CheckUpdateThread updateThread { this };
+    juce::var updateData;   // written by the update thread before it posts command 6
     juce::SharedResourcePointer<SharedLookAndFeel> lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvekAmpPluginAudioProcessorEditor)

@@ -1,5 +1,7 @@
 #include "MidiSettingsComponent.h"
 
+#include "MaskView.h"
+
 #include "core/Constants.h"
 #include "core/MIDIConfig.h"
 #include "core/PluginProcessor.h"
@@ -215,6 +217,9 @@ void MidiSettingsComponent::learnFinished()
 
 void MidiSettingsComponent::close()
 {
+    // In the editor's mask, dismissing the mask deletes this dialog; elsewhere its host decides.
+    if (MaskView::dismissHolderOf (*this))
+        return;
     if (onClose)
         onClose();
 }

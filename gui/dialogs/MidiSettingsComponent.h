@@ -64,7 +64,8 @@ public:
     void handleCommandMessage (int commandId) override;
     void buttonClicked (juce::Button*) override;
 
-    // Called after OK and Cancel: the host of the dialog (the editor's mask) closes it here. The
+    // OK and Cancel close the dialog: shown in the editor's mask, they dismiss the mask (which
+    // deletes the dialog); shown anywhere else, they call this, where the host may close it. The
     // dialog must not be touched once it returns.
     std::function<void()> onClose;
 

@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "core/PresetsManager.h"
 #include "support/MessagePump.h"
+#include "support/MidiBlocks.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -64,17 +65,7 @@ struct MidiFixture : ::testing::Test
         MIDIConfig::setDefaults();
     }
 
-    // One audio block carrying the given messages.
-    void playMidi (std::initializer_list<juce::MidiMessage> messages)
-    {
-        juce::AudioBuffer<float> buffer (2, 128);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        int pos = 0;
-        for (const auto& m : messages)
-            midi.addEvent (m, pos++);
-        p.processBlock (buffer, midi);
-    }
+    void playMidi (std::initializer_list<juce::MidiMessage> messages) { ::playMidi (p, messages); }
 
     int current() const { return p.getState()->currentPresetIndex; }
 };

@@ -1,6 +1,7 @@
 // The whole editor over a real processor in a real window: what it shows when it opens, how the
 // processor's command messages refresh it, and user actions (a knob drag, a tile menu choice, a
 // tile power switch) reaching the processor's chain record and modules.
+#include "EditorWindow.h"
 #include "GuiHarness.h"
 #include "MenuDriver.h"
 #include "PanelSupport.h"
@@ -25,52 +26,6 @@ using namespace QuarvoConstants;
 namespace
 {
 using EditorTest = GeneratedArtTest;
-
-// The processor with its editor switched on, so that the editor is made and registered as the
-// processor's active editor the way a host does it (the processor posts its commands there).
-struct EditingProcessor : ZorvekAmpPluginAudioProcessor
-{
-    bool hasEditor() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return new ZorvekAmpPluginAudioProcessorEditor (*this); }
-};
-
-// The editor as a window's only content, built as a host builds it: for a prepared processor.
-struct EditorWindow
-{
-    EditorWindow()
-    {
-        processor.prepareToPlay (48000.0, 256);
-        editor.reset (dynamic_cast<ZorvekAmpPluginAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-        if (editor == nullptr)
-            throw std::runtime_error ("no editor");
-        window.addAndMakeVisible (*editor);
-        pump (50);
-    }
-    ~EditorWindow() { window.removeChildComponent (editor.get()); }
-
-    ChainState& state() { return *processor.getState(); }
-    juce::Point<int> centreOf (const juce::Component& c) { return Mouse::centreOf (c, window); }
-    // Posts a command as the processor does and lets the message loop deliver it.
-    void command (int id)
-    {
-        editor->postCommandMessage (id);
-        pump (30);
-    }
-    juce::String presetLabel() { return editor->getTopBar().presetButton.getName(); }
-    ZVKnob& bottomKnob (int textMode, int paramId)
-    {
-        for (auto* c : editor->getBottomBar().getChildren())
-            if (auto* k = dynamic_cast<ZVKnob*> (c); k != nullptr && k->textMode == textMode && k->getParameterId() == paramId)
-                return *k;
-        ADD_FAILURE() << "no knob " << textMode << "/" << paramId;
-        throw std::runtime_error ("missing knob");
-    }
-
-    EditingProcessor processor;
-    TestWindow window { ZorvekAmpPluginAudioProcessorEditor::editorWidth, ZorvekAmpPluginAudioProcessorEditor::editorHeight };
-    std::unique_ptr<ZorvekAmpPluginAudioProcessorEditor> editor;
-    Mouse mouse { window };
-};
 
 // An amplifier the catalogue lists in a menu that is not the one playing.
 const EffectInfo* otherAmplifier (int playing, juce::String& category)

@@ -2,6 +2,7 @@
 
 #include "core/Constants.h"
 #include "core/ResLoader.h"
+#include "core/Settings.h"
 
 #include <cstdlib>
 
@@ -92,6 +93,25 @@ juce::Component* openPopup (const std::function<void()>& open)
             return popup;
     }
     return nullptr;
+}
+
+void typeText (TestWindow& window, const juce::String& text)
+{
+    for (auto c : text)
+        window.peer().handleKeyPress (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+    window.peer().handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (50);
+}
+
+void MessageBoxAnswer::timerCallback()
+{
+    if (auto* box = dynamic_cast<juce::AlertWindow*> (topModalComponent()))
+    {
+        stopTimer();
+        title = box->getName();
+        said = box->getDescription();
+        box->triggerButtonClick (button);
+    }
 }
 
 void pressKey (juce::Component& target, int keyCode, int times)
@@ -342,5 +362,11 @@ int meterFrameOf (juce::Colour c)
         return -1;
     return c.getRed() / 10;
 }
+}
+
+void keepUpdateChecksOff()
+{
+    writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
+    writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
 }
 }

@@ -62,6 +62,19 @@ juce::Component* topModalComponent();
 juce::Component* openPopup (const std::function<void()>& open);
 // A key press delivered through the peer of the component's window (none once it is gone).
 void pressKey (juce::Component& target, int keyCode, int times = 1);
+// Types the text through the window's peer, then return.
+void typeText (TestWindow& window, const juce::String& text);
+
+// Answers the next message box once it shows (also one that runs its own modal loop), with the
+// button of that name; keeps what the box said, "<title>. <message>".
+struct MessageBoxAnswer : juce::Timer
+{
+    explicit MessageBoxAnswer (juce::String buttonName) : button (std::move (buttonName)) { startTimer (20); }
+    void timerCallback() override;
+    bool answered() const { return said.isNotEmpty(); }
+
+    juce::String button, title, said;
+};
 
 // The first component below root (root included) with this component ID.
 juce::Component* findById (juce::Component& root, const juce::String& id);
@@ -155,6 +168,11 @@ ZVLevelMeter& addMeter (juce::Component& window, const std::atomic<float>& level
 juce::Colour probe (const juce::Image& snapshot, float scale, juce::Point<int> windowPosition);
 
 juce::File snapshotFolder();
+
+// No window of these tests asks the update service: the check is turned off (an empty service
+// address) and the last check recorded as just made. The main sets this; tests that point the
+// service elsewhere set it again when they end.
+void keepUpdateChecksOff();
 // Writes <snapshot folder>/<name>.png.
 void saveSnapshot (const juce::Image&, const juce::String& name);
 }

@@ -1,10 +1,8 @@
 // Main of the GUI tests: HOME moved to a temporary folder, an X display (a private Xvfb when
 // none is usable), and the framework's GUI side running on this thread for the whole run.
+#include "GuiHarness.h"
 #include "TemporaryHome.h"
 #include "VirtualDisplay.h"
-
-#include "core/Constants.h"
-#include "core/Settings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -36,10 +34,7 @@ int main (int argc, char** argv)
     int result = 1;
     {
         juce::ScopedJuceInitialiser_GUI framework;
-        // No window of these tests asks the update service: the check is turned off (an empty
-        // service address) and the last check is recorded as just made.
-        writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
-        writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
+        guitest::keepUpdateChecksOff();
         result = RUN_ALL_TESTS();
     }
     display.reset();

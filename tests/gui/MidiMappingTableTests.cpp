@@ -17,14 +17,6 @@ namespace
 const juce::Colour selectedRowColour { 0xff90671f };
 const juce::Colour plainRowColour { 0xff16181c };
 
-void type (TestWindow& window, const juce::String& text)
-{
-    for (auto c : text)
-        window.peer().handleKeyPress (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
-    window.peer().handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (50);
-}
-
 class MidiTables : public ::testing::Test
 {
 protected:
@@ -240,7 +232,7 @@ TEST_F (MidiTables, ControlChangeCellsEditTheMapByButtonsAndTyping)
         ASSERT_NE (box, nullptr);
         mouse.click (*box);
         ASSERT_TRUE (pumpUntil ([box] { return box->isBeingEdited(); }, 2000));
-        type (*window, text);
+        typeText (*window, text);
     };
     auto& volume = MIDIConfig::controlChangeActions()[2];
     typeInto (2, 4, "50");

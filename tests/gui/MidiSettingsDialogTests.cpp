@@ -1,8 +1,12 @@
 // The MIDI settings dialog in a real window: its tabs, the receive channel kept by OK only, Remove,
 // learn completed by a control change played through the processor (and cancelled), OK saving
 // the map into the settings file and Cancel bringing the saved map back.
+#include "EditorWindow.h"
 #include "GuiHarness.h"
+#include "PanelSupport.h"
+#include "support/MidiBlocks.h"
 
+#include "core/Constants.h"
 #include "core/MIDIConfig.h"
 #include "core/PluginProcessor.h"
 #include "core/PresetsManager.h"
@@ -11,10 +15,55 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace guitest;
+using namespace QuarvoConstants;
 
 namespace
 {
+void clickCell (Mouse& mouse, TestWindow& window, juce::TableListBox& table, int row, int column)
+{
+    const auto area = table.getCellPosition (column, row, true);
+    // Near the cell's left edge: off the cell's own controls.
+    mouse.click (window.getLocalPoint (&table, area.getTopLeft() + juce::Point<int> (4, area.getHeight() / 2)));
+    pump (50);
+}
+
+// The shown text button below root that reads text.
+juce::Button* buttonNamed (juce::Component& root, const juce::String& text)
+{
+    if (auto* b = dynamic_cast<juce::TextButton*> (&root); b != nullptr && b->getButtonText() == text && b->isShowing())
+        return b;
+    for (auto* child : root.getChildren())
+        if (auto* found = buttonNamed (*child, text))
+            return found;
+    return nullptr;
+}
+
+void clickButtonNamed (Mouse& mouse, juce::Component& root, const juce::String& text)
+{
+    auto* b = buttonNamed (root, text);
+    ASSERT_NE (b, nullptr) << text;
+    mouse.click (*b);
+    pump (50);
+}
+
+// What the settings file keeps of the MIDI map: in a section, the attribute of the entry whose
+// key attribute has the value; "none" when there is none.
+juce::String savedMapEntry (const char* section, const char* key, int value, const char* attribute)
+{
+    auto settings = createSettingsFile();
+    auto xml = settings->getUserSettings()->getXmlValue ("MIDISettings");
+    auto* entries = xml != nullptr ? xml->getChildByName (section) : nullptr;
+    if (entries == nullptr)
+        return "none";
+    for (auto* e : entries->getChildIterator())
+        if (e->getIntAttribute (key) == value)
+            return e->getStringAttribute (attribute);
+    return "none";
+}
+
 class MidiDialog : public ::testing::Test
 {
 protected:
@@ -43,17 +92,7 @@ protected:
         pump (100);
     }
 
-    // One audio block carrying the messages, as the host plays it.
-    void playMidi (std::initializer_list<juce::MidiMessage> messages)
-    {
-        juce::AudioBuffer<float> buffer (2, 128);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        int position = 0;
-        for (const auto& m : messages)
-            midi.addEvent (m, position++);
-        processor.processBlock (buffer, midi);
-    }
+    void playMidi (std::initializer_list<juce::MidiMessage> messages) { ::playMidi (processor, messages); }
 
     void showTab (int index)
     {
@@ -61,47 +100,10 @@ protected:
         pump (50);
     }
 
-    void clickRow (juce::TableListBox& table, int row, int column)
-    {
-        const auto area = table.getCellPosition (column, row, true);
-        // Near the cell's left edge: off the cell's own controls.
-        mouse.click (window->getLocalPoint (&table, area.getTopLeft() + juce::Point<int> (4, area.getHeight() / 2)));
-        pump (50);
-    }
+    void clickRow (juce::TableListBox& table, int row, int column) { clickCell (mouse, *window, table, row, column); }
+    void clickButton (const juce::String& text) { clickButtonNamed (mouse, *dialog, text); }
 
-    juce::Button* buttonNamed (const juce::String& text)
-    {
-        std::function<juce::Button* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Button*
-        {
-            if (auto* b = dynamic_cast<juce::TextButton*> (&c); b != nullptr && b->getButtonText() == text && b->isShowing())
-                return b;
-            for (auto* child : c.getChildren())
-                if (auto* found = find (*child))
-                    return found;
-            return nullptr;
-        };
-        return find (*dialog);
-    }
-
-    void clickButton (const juce::String& text)
-    {
-        auto* b = buttonNamed (text);
-        ASSERT_NE (b, nullptr) << text;
-        mouse.click (*b);
-        pump (50);
-    }
-
-    juce::String savedPreset (int program)
-    {
-        auto settings = createSettingsFile();
-        auto xml = settings->getUserSettings()->getXmlValue ("MIDISettings");
-        if (xml == nullptr)
-            return "none";
-        for (auto* pc : xml->getChildByName ("ProgramChangeSettings")->getChildIterator())
-            if (pc->getIntAttribute ("Number") == program)
-                return pc->getStringAttribute ("Preset");
-        return "none";
-    }
+    juce::String savedPreset (int program) { return savedMapEntry ("ProgramChangeSettings", "Number", program, "Preset"); }
 
     ZorvekAmpPluginAudioProcessor processor;
     std::unique_ptr<TestWindow> window { std::make_unique<TestWindow> (460, 480) };
@@ -265,4 +267,71 @@ TEST_F (MidiDialog, ALearnCompletedAfterTheDialogClosedReachesNobody)
     pump (100);
     EXPECT_EQ (MIDIConfig::findAction (MIDIConfig::previousPreset)->ccNumber.load(), 21);
     EXPECT_FALSE (processor.getMidiInputHandler().isLearnArmed());
+}
+
+// The dialog as the editor shows it: from the top bar's MIDI button into the mask, edited by
+// typing, kept by OK in the settings file and shown again by the next dialog; a learn still
+// armed when the editor closes completes later without anybody to tell.
+using MidiDialogInTheEditor = GeneratedArtTest;
+
+TEST_F (MidiDialogInTheEditor, OpensFromTheTopBarAndOkKeepsTheEditForTheNextOpening)
+{
+    MIDIConfig::getInstance();
+    MIDIConfig::setDefaults();
+    MIDIConfig::saveSettings();
+    EditorWindow w;
+    auto open = [&] { return w.openDialog<MidiSettingsComponent> (ID_BTN_MIDI_SETTINGS); };
+    auto controllerCell = [] (MidiSettingsComponent& d) { return d.getContainer().getControlChangeTable().getCellComponent (2, 2); };
+
+    juce::Component::SafePointer<MidiSettingsComponent> dialog (open());
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (w.editor->getMask().isVisible());
+    EXPECT_EQ (dialog->getBounds().getCentre(), juce::Point<int> (600, 310));
+    w.mouse.click (*dialog->getContainer().getTabbedButtonBar().getTabButton (1));
+    pump (50);
+    w.window.snapshot (1.0f, "midi-dialog-in-editor");
+
+    // "Output Volume" answers controller 74: typed into its CC# cell.
+    auto* cell = controllerCell (*dialog);
+    ASSERT_NE (cell, nullptr);
+    juce::Label* text = nullptr;
+    for (auto* child : cell->getChildren())
+        if (auto* l = dynamic_cast<juce::Label*> (child))
+            text = l;
+    ASSERT_NE (text, nullptr);
+    w.mouse.click (*text);
+    ASSERT_TRUE (pumpUntil ([text] { return text->isBeingEdited(); }, 2000));
+    typeText (w.window, "74");
+    EXPECT_EQ (MIDIConfig::findAction (MIDIConfig::outputVolume)->ccNumber.load(), 74);
+
+    clickButtonNamed (w.mouse, *dialog, "OK");
+    EXPECT_EQ (dialog, nullptr);
+    EXPECT_FALSE (w.editor->getMask().isVisible());
+    EXPECT_EQ (savedMapEntry ("ControlChangeSettings", "ParamID", MIDIConfig::outputVolume, "Number"), "74");
+
+    // The map as the settings file has it is what the next dialog shows.
+    MIDIConfig::setDefaults();
+    MIDIConfig::loadSettings();
+    dialog = open();
+    ASSERT_NE (dialog, nullptr);
+    w.mouse.click (*dialog->getContainer().getTabbedButtonBar().getTabButton (1));
+    pump (50);
+    auto* again = dynamic_cast<juce::Slider*> (controllerCell (*dialog));
+    ASSERT_NE (again, nullptr);
+    EXPECT_TRUE (pumpUntil ([again] { return juce::roundToInt (again->getValue()) == 74; }));
+
+    // A learn armed for "Previous Preset", then the editor closes with the dialog in its mask.
+    clickCell (w.mouse, w.window, dialog->getContainer().getControlChangeTable(), 0, 1);
+    clickButtonNamed (w.mouse, *dialog, "Learn");
+    ASSERT_TRUE (w.processor.getMidiInputHandler().isLearnArmed());
+    w.editor.reset();
+    EXPECT_EQ (dialog, nullptr);
+    std::thread audio ([&] { playMidi (w.processor, { juce::MidiMessage::controllerEvent (1, 21, 127) }); });
+    audio.join();
+    pump (100);
+    EXPECT_EQ (MIDIConfig::findAction (MIDIConfig::previousPreset)->ccNumber.load(), 21);
+    EXPECT_FALSE (w.processor.getMidiInputHandler().isLearnArmed());
+
+    MIDIConfig::setDefaults();
+    MIDIConfig::saveSettings();
 }

@@ -1,0 +1,139 @@
+// The about box opened from the editor's top bar in a real window: what it shows, its links
+// through the browser launcher, its close button, its own update check against the test's web
+// server (a message for every outcome, the dialog blocked while the check runs), and closing it
+// and the editor while the service keeps silent.
+#include "EditorWindow.h"
+#include "UpdateService.h"
+
+#include "core/Constants.h"
+#include "gui/dialogs/AppInfoComponent.h"
+#include "support/FakeBrowser.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace guitest;
+using namespace QuarvoConstants;
+
+namespace
+{
+using AboutBox = UpdateServiceTest;
+
+AppInfoComponent* openAboutBox (EditorWindow& w) { return w.openDialog<AppInfoComponent> (ID_BTN_INFO); }
+
+// Milliseconds the action took.
+template <typename Action>
+long long millisecondsOf (Action&& action)
+{
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
+}
+
+const juce::String networkError { "Error. Network error. Please check the network connection and try again." };
+}
+
+TEST_F (AboutBox, ShowsTheVersionOpensItsLinksAndCloses)
+{
+    FakeBrowser browser;
+    EditorWindow w;
+    juce::Component::SafePointer<AppInfoComponent> box (openAboutBox (w));
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (w.editor->getMask().isVisible());
+    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (600 - 262, 310 - 150, 525, 300));
+    EXPECT_EQ (box->getVersionLabel().getText(), "Version :1.1.0");
+    EXPECT_FALSE (box->getBusyOverlay().isVisible());
+    for (float scale : { 1.0f, 2.0f })
+        w.window.snapshot (scale, scale == 1.0f ? "about-box@1x" : "about-box@2x");
+
+    w.mouse.click (box->getHelpCenterButton());
+    EXPECT_EQ (browser.recordedOnceItHolds (HELP_CENTER_URL), "1\n" + HELP_CENTER_URL + "\n");
+    w.mouse.click (box->getLearnMoreButton());
+    // (The help page's address begins with the site's: wait for the second start.)
+    EXPECT_EQ (browser.recordedOnceItHolds ("\n1\n" + WEB_SITE_URL + "\n"), "1\n" + HELP_CENTER_URL + "\n1\n" + WEB_SITE_URL + "\n");
+
+    w.mouse.click (box->getCloseButton());
+    pump (30);
+    EXPECT_EQ (box, nullptr);
+    EXPECT_FALSE (w.editor->getMask().isVisible());
+    // The top bar takes clicks again; a second click builds a new box.
+    EXPECT_NE (openAboutBox (w), nullptr);
+}
+
+TEST_F (AboutBox, CheckUpdateBlocksTheBoxThenTellsEveryOutcome)
+{
+    FakeBrowser browser;
+    EditorWindow w;
+    juce::Component::SafePointer<AppInfoComponent> box (openAboutBox (w));
+    ASSERT_NE (box, nullptr);
+
+    const juce::String download { "http://dl.zorvek.example/QuarvoAmp-1.2.0" };
+    const std::string updateReply = R"j({"code":1,"data":{"download_url":")j" + download.toStdString() + R"j("}})j";
+    const struct
+    {
+        const char* what;
+        int status;
+        std::string body;
+        bool refused;
+        juce::String said, button;
+        bool writesCheckTime;
+    } cases[] = {
+        { "up to date", 200, R"j({"code":1})j", false, "Info. Your application is up to date.", "OK", true },
+        { "service error", 200, R"j({"code":0,"msg":"busy"})j", false, networkError, "OK", false },
+        { "HTML error page", 500, "<html><body>Internal Server Error</body></html>", false, networkError, "OK", false },
+        { "refused port", 200, {}, true, networkError, "OK", false },
+        { "update, Cancel", 200, updateReply, false, "Update Avaliable. New updates available. Download now?", "Cancel", true },
+        { "update, OK", 200, updateReply, false, "Update Avaliable. New updates available. Download now?", "OK", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setLastCheck (0);
+        useService (c.refused ? "http://127.0.0.1:" + std::to_string (LocalHttpServer::closedPort()) + "/" : server.baseUrl());
+        server.setReply (c.status, c.status == 200 ? "application/json" : "text/html", c.body);
+
+        MessageBoxAnswer answer (c.button);
+        w.mouse.click (box->getCheckUpdateButton());
+        // Busy until the result arrives through the message loop: the ring covers the box.
+        EXPECT_TRUE (box->getBusyOverlay().isVisible());
+        ASSERT_TRUE (pumpUntil ([&] { return answer.answered(); }, 15000));
+        EXPECT_EQ (answer.said, c.said);
+        ASSERT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; }));
+        // The box stays open and idle.
+        ASSERT_NE (box, nullptr);
+        EXPECT_FALSE (box->getBusyOverlay().isVisible());
+        if (c.writesCheckTime)
+            EXPECT_NEAR ((double) lastCheck(), (double) juce::Time::currentTimeMillis(), 60000.0);
+        else
+            EXPECT_EQ (lastCheck(), 0);
+    }
+    // Only the OK of the last question opened the download page.
+    EXPECT_EQ (browser.recordedOnceItHolds (download), "1\n" + download + "\n");
+}
+
+TEST_F (AboutBox, ClosingItAndTheEditorWhileTheServiceKeepsSilentReturnsAtOnce)
+{
+    server.setMode (LocalHttpServer::Mode::neverAnswer);
+    setLastCheck (0);   // the editor's weekly check is due and hangs too
+    EditorWindow w;
+    ASSERT_TRUE (w.editor->getUpdateThread().isThreadRunning());
+    juce::Component::SafePointer<AppInfoComponent> box (openAboutBox (w));
+    ASSERT_NE (box, nullptr);
+    w.mouse.click (box->getCheckUpdateButton());
+    ASSERT_TRUE (pumpUntil ([&] { return server.requestsSeen() == 2; }));
+    w.window.snapshot (1.0f, "about-box-checking");
+
+    // While the check runs the cover takes every click, the close button's included.
+    w.mouse.click (box->getCloseButton());
+    pump (30);
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (box->getBusyOverlay().isVisible());
+
+    // The box closes with the mask and the editor with the window, each within a second (a check
+    // that was not abandoned would hold them for the connection's 10 s time-out).
+    EXPECT_LT (millisecondsOf ([&] { w.editor->getMask().dismiss(); }), 1000);
+    EXPECT_EQ (box, nullptr);
+    EXPECT_LT (millisecondsOf ([&] { w.editor.reset(); }), 1000);
+    pump (50);
+}
