@@ -67,7 +67,9 @@ void SavePresetDialogBox::resized()
     titleLabel.setBounds (0, 0, w, titleHeight);
     nameLabel.setBounds (15, 65, 80, rowHeight);
     nameEditor.setBounds (nameLabel.getRight() + 5, nameLabel.getY(), 200, rowHeight);
-    nameEditor.setIndents (5, (int) ((float) (nameEditor.getHeight() - nameEditor.getFont().getHeight()) * 0.5f));
+    // The field centres its line vertically in what the top indent leaves: with no top indent
+    // the text sits in the middle of the field.
+    nameEditor.setIndents (5, 0);
     categoryLabel.setBounds (nameLabel.getX(), nameLabel.getBottom() + 20, 80, rowHeight);
     categoryBox.setBounds (nameEditor.getX(), categoryLabel.getY(), 200, rowHeight);
     okButton.setBounds (w - 68, h - 30, 58, 19);

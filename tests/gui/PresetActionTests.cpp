@@ -66,7 +66,7 @@ Alert waitForMessage()
     return a;
 }
 
-// Clicks a button of the top bar (by component ID) and returns the message box it shows.
+// The editor window with the steps a user takes in these tests.
 struct Editor : EditorWindow
 {
     void clickBar (const juce::String& id)
