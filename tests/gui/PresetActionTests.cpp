@@ -66,6 +66,18 @@ Alert waitForMessage()
     return a;
 }
 
+// Waits for a message box, checks what it says and closes it with the reply button.
+void answerMessage (const juce::String& title, const juce::String& text, juce::MessageBoxIconType icon,
+                    const juce::String& reply = "OK")
+{
+    const auto a = waitForMessage();
+    ASSERT_NE (a.box, nullptr) << text;
+    EXPECT_EQ (a.title, title);
+    EXPECT_EQ (a.text, text);
+    EXPECT_EQ (a.icon, icon);
+    EXPECT_TRUE (clickAlertButton (*a.box, reply));
+}
+
 // The editor window with the steps a user takes in these tests.
 struct Editor : EditorWindow
 {
@@ -80,12 +92,7 @@ struct Editor : EditorWindow
     void answer (const juce::String& barButton, const juce::String& expectedText, const juce::String& reply)
     {
         clickBar (barButton);
-        const auto a = waitForMessage();
-        ASSERT_NE (a.box, nullptr);
-        EXPECT_EQ (a.title, "Warning");
-        EXPECT_EQ (a.text, expectedText);
-        EXPECT_EQ (a.icon, juce::MessageBoxIconType::QuestionIcon);
-        EXPECT_TRUE (clickAlertButton (*a.box, reply));
+        answerMessage ("Warning", expectedText, juce::MessageBoxIconType::QuestionIcon, reply);
         pump (30);
     }
     // Opens the save box with "SAVE AS"; null when it did not open.
@@ -116,6 +123,27 @@ struct Editor : EditorWindow
         pumpUntil ([&] { return driver->finished(); });
         ASSERT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
         pump (30);
+    }
+    // "SAVE AS", a name typed and a category typed or chosen from the list (each when not
+    // empty), then OK.
+    enum class Category { typed, chosen };
+    void saveAs (const juce::String& name, const juce::String& category, Category how)
+    {
+        auto* box = openSaveBox();
+        ASSERT_NE (box, nullptr);
+        if (name.isNotEmpty())
+            typeName (*box, name);
+        if (category.isNotEmpty() && how == Category::typed)
+            typeCategory (*box, category);
+        if (category.isNotEmpty() && how == Category::chosen)
+            chooseCategory (*box, category);
+        // A typed category is committed when the field loses the focus to OK.
+        if (how == Category::chosen)
+            EXPECT_EQ (box->dialog.categoryBox.getText(), category);
+        mouse.click (box->dialog.okButton);
+        pump (30);
+        // The box closes whatever the editor made of it.
+        EXPECT_EQ (savingWindow (*editor), nullptr);
     }
     // A MIDI program change through the processor's audio block, mapped to a preset.
     void programChange (int presetId)
@@ -232,13 +260,7 @@ TEST_F (PresetActionTest, SaveAsStoresTheStateUnderATypedCategoryAndTheMenuRecal
     w.processor.setDelayParameter (0, 0.25f);   // a sound of its own, marked edited
     pump (30);
 
-    auto* box = w.openSaveBox();
-    ASSERT_NE (box, nullptr);
-    w.typeName (*box, "Tone Of Mine");
-    w.typeCategory (*box, "Zz My Sounds");
-    w.mouse.click (box->dialog.okButton);
-    pump (30);
-    EXPECT_EQ (savingWindow (*w.editor), nullptr);
+    w.saveAs ("Tone Of Mine", "Zz My Sounds", Editor::Category::typed);
     EXPECT_EQ (waitForAlert (200), nullptr);
 
     const int id = presetNamed ("Zz My Sounds", "Tone Of Mine");
@@ -281,34 +303,16 @@ TEST_F (PresetActionTest, SaveAsWithoutANameOrCategoryIsRefusedWithAMessage)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto* box = w.openSaveBox();
-        ASSERT_NE (box, nullptr);
-        if (*c.name != 0)
-            w.typeName (*box, c.name);
-        if (*c.category != 0)
-            w.chooseCategory (*box, c.category);
-        EXPECT_EQ (box->dialog.categoryBox.getText(), c.category);
         const int before = store().getPresetsInCatalog ("HiGain").size();
-        w.mouse.click (box->dialog.okButton);
-        const auto a = waitForMessage();
-        ASSERT_NE (a.box, nullptr);
-        EXPECT_EQ (a.title, "");
-        EXPECT_EQ (a.text, "Please enter a preset name and choose a category.");
-        EXPECT_EQ (a.icon, juce::MessageBoxIconType::InfoIcon);
-        EXPECT_TRUE (clickAlertButton (*a.box, "OK"));
-        // The box closed anyway; nothing stored.
-        EXPECT_EQ (savingWindow (*w.editor), nullptr);
+        w.saveAs (c.name, c.category, Editor::Category::chosen);
+        answerMessage ("", "Please enter a preset name and choose a category.", juce::MessageBoxIconType::InfoIcon);
+        // Nothing stored.
         EXPECT_EQ (store().getPresetsInCatalog ("HiGain").size(), before);
         EXPECT_EQ (presetNamed ("", "Nameless Category"), 0);
     }
 
     // Both given, the category chosen from the list: one more row in that catalog.
-    auto* box = w.openSaveBox();
-    ASSERT_NE (box, nullptr);
-    w.typeName (*box, "Chosen Category");
-    w.chooseCategory (*box, "HiGain");
-    w.mouse.click (box->dialog.okButton);
-    pump (30);
+    w.saveAs ("Chosen Category", "HiGain", Editor::Category::chosen);
     const int id = presetNamed ("HiGain", "Chosen Category");
     EXPECT_GT (id, 0);
     EXPECT_EQ (w.presetLabel(), "Chosen Category");
@@ -376,12 +380,7 @@ TEST_F (PresetActionTest, SaveOverwritesAndDeleteRemovesTheCurrentPresetAfterThe
     // With no current preset, "DELETE" says so and "SAVE" opens the box.
     w.state().currentPresetIndex = 0;
     w.clickBar (ID_BTN_PRESET_DELETE);
-    const auto a = waitForMessage();
-    ASSERT_NE (a.box, nullptr);
-    EXPECT_EQ (a.title, "");
-    EXPECT_EQ (a.text, "Please select a preset to delete.");
-    EXPECT_EQ (a.icon, juce::MessageBoxIconType::InfoIcon);
-    EXPECT_TRUE (clickAlertButton (*a.box, "OK"));
+    answerMessage ("", "Please select a preset to delete.", juce::MessageBoxIconType::InfoIcon);
     w.clickBar (ID_BTN_PRESET_SAVE);
     EXPECT_EQ (waitForAlert (200), nullptr);
     ASSERT_NE (savingWindow (*w.editor), nullptr);
@@ -553,19 +552,10 @@ TEST_F (PresetActionTest, ThePedalCallOutAndThePedalMenuDriveTheProcessorsPedal)
     EXPECT_EQ (s.pedalBypass.get(), ! wasBypassed);
     EXPECT_EQ (e.getPedalTileSwitch().getToggleState(), wasBypassed);
 
-    ZVKnob* knob = nullptr;
-    for (auto* c : panel->getChildren())
-        if (auto* k = dynamic_cast<ZVKnob*> (c); k != nullptr && k->getParameterId() >= 0)
-        {
-            knob = k;
-            break;
-        }
+    auto* knob = firstParameterKnob (*panel);
     ASSERT_NE (knob, nullptr);
     const double before = knob->getValue();
-    const auto centre = w.centreOf (*knob);
-    w.mouse.press (centre);
-    w.mouse.dragTo (centre - juce::Point<int> (0, 40));
-    w.mouse.release();
+    dragKnob (w.window, *knob, -40);
     pump (30);
     ASSERT_NE (knob->getValue(), before);
     EXPECT_EQ (s.pedalKnobs[knob->getParameterId()], (float) knob->getValue());
@@ -657,12 +647,7 @@ TEST_F (PresetActionTest, AnImpulseResponseFileIsChosenCheckedAndShown)
         SCOPED_TRACE (r.file.getFileName());
         chooser.next = r.file;
         w.mouse.click (*load);
-        const auto a = waitForMessage();
-        ASSERT_NE (a.box, nullptr);
-        EXPECT_EQ (a.title, "Error");
-        EXPECT_EQ (a.text, r.message);
-        EXPECT_EQ (a.icon, juce::MessageBoxIconType::WarningIcon);
-        EXPECT_TRUE (clickAlertButton (*a.box, "OK"));
+        answerMessage ("Error", r.message, juce::MessageBoxIconType::WarningIcon);
         EXPECT_EQ (panel->getWaveformView().getFileNameText(), shownBefore);
         EXPECT_TRUE (w.processor.irChooserAtFactoryFolder);
     }
