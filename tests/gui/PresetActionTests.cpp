@@ -685,3 +685,31 @@ TEST_F (PresetActionTest, AnImpulseResponseFileIsChosenCheckedAndShown)
     EXPECT_EQ (chooser.requests.back().initialLocation, juce::File());
     folder.deleteRecursively();
 }
+
+TEST_F (PresetActionTest, AWriteThatFailsSaysSoInsteadOfShowingTheNameAsSaved)
+{
+    Editor w;
+    TwoPresets presets ("Zz Failing");
+    w.loadPresetFromMenu ("Zz Failing", "First");
+    w.processor.setDelayParameter (0, 0.5f);
+    pump (30);
+
+    // The preset is deleted elsewhere while the overwrite question is open.
+    w.clickBar (ID_BTN_PRESET_SAVE);
+    auto question = waitForMessage();
+    ASSERT_NE (question.box, nullptr);
+    ASSERT_TRUE (store().deletePreset (presets.a));
+    EXPECT_TRUE (clickAlertButton (*question.box, "OK"));
+    answerMessage ("Error", "Preset save failed", juce::MessageBoxIconType::WarningIcon);
+    EXPECT_FALSE (store().presetExists (presets.a));
+    EXPECT_EQ (w.presetLabel(), "First *");
+    EXPECT_TRUE (w.state().edited.get());
+
+    // The database refuses new rows: save-as reports it and the label stays.
+    ASSERT_EQ (store().getDatabase().exec ("CREATE TRIGGER refuse BEFORE INSERT ON presets BEGIN SELECT RAISE(FAIL, 'refused'); END;"), "");
+    w.saveAs ("Never Stored", "Zz Failing", Editor::Category::chosen);
+    answerMessage ("Error", "Preset save failed", juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (store().getDatabase().exec ("DROP TRIGGER refuse;"), "");
+    EXPECT_EQ (presetNamed ("Zz Failing", "Never Stored"), 0);
+    EXPECT_EQ (w.presetLabel(), "First *");
+}
