@@ -713,3 +713,90 @@ TEST_F (PresetActionTest, AWriteThatFailsSaysSoInsteadOfShowingTheNameAsSaved)
     EXPECT_EQ (presetNamed ("Zz Failing", "Never Stored"), 0);
     EXPECT_EQ (w.presetLabel(), "First *");
 }
+
+// Without a test's answer the editor shows the framework's own chooser (here, with no platform
+// chooser program installed, its file browser box); a path typed there and "Open" load the file.
+TEST_F (PresetActionTest, TheFrameworksChooserLoadsTheFileTypedIntoIt)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a platform chooser program would open outside this process";
+    Editor w;
+    auto& e = *w.editor;
+    {
+        auto driver = MenuDriver::choose ({ "IR Loader" });
+        w.mouse.click (e.getCabTile().dropdown);
+        pumpUntil ([&] { return driver->finished(); });
+        ASSERT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
+        pump (30);
+    }
+    auto* panel = e.getIRLoaderPanel();
+    ASSERT_NE (panel, nullptr);
+    const auto file = writeWav (juce::File::createTempFile ("Typed Room.wav"), 4800);
+
+    w.mouse.click (*findById (*panel, ID_BTN_LOAD_IR));
+    juce::FileChooserDialogBox* box = nullptr;
+    ASSERT_TRUE (pumpUntil ([&box]
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if ((box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i))) != nullptr)
+                return box->isShowing();
+        return false;
+    }));
+    EXPECT_EQ (box->getName(), "Select an IR file...");
+
+    auto inBox = [box] (juce::Component& c) { return box->getLocalPoint (&c, c.getLocalBounds().getCentre()); };
+    auto click = [box] (juce::Point<int> at)
+    {
+        sendMouse (*box, at, false);
+        sendMouse (*box, at, true);
+        sendMouse (*box, at, false);
+        pump (30);
+    };
+    juce::TextEditor* filename = nullptr;
+    juce::TextButton* open = nullptr;
+    juce::FileBrowserComponent* browser = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        if (auto* t = dynamic_cast<juce::TextEditor*> (&c); t != nullptr && ! t->isReadOnly() && t->isShowing())
+            filename = t;
+        if (auto* b = dynamic_cast<juce::TextButton*> (&c); b != nullptr && b->getButtonText() == "Open")
+            open = b;
+        if (auto* f = dynamic_cast<juce::FileBrowserComponent*> (&c))
+            browser = f;
+        for (auto* child : c.getChildren())
+            find (*child);
+    };
+    find (*box);
+    ASSERT_TRUE (filename != nullptr && open != nullptr && browser != nullptr);
+    EXPECT_EQ (browser->getRoot(), juce::File (getImpulseResponsesFolder()));
+    click (inBox (*filename));
+    typeText (*box, file.getFullPathName());
+    ASSERT_TRUE (pumpUntil ([open] { return open->isEnabled(); }));
+    click (inBox (*open));
+
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getWaveformView().getFileNameText() == file.getFileName(); }));
+    EXPECT_EQ (w.state().irFileName, file.getFileName());
+    EXPECT_FALSE (w.processor.irChooserAtFactoryFolder);
+    file.deleteFile();
+}
+
+TEST_F (PresetActionTest, OutsideTheEditorTheSaveBoxOnlyCloses)
+{
+    TestWindow window (600, 400);
+    Mouse mouse (window);
+    juce::Component::SafePointer<PresetSavingWindow> box (new PresetSavingWindow());
+    box->showIn (window);
+    pump (30);
+    EXPECT_EQ (box->getBounds(), window.getLocalBounds());
+    EXPECT_EQ (box->dialog.getPosition(), juce::Point<int> (140, 81));
+    mouse.click (box->dialog.nameEditor);
+    typeText (window, "Stray");
+    mouse.click (box->dialog.okButton);
+    pump (30);
+    ASSERT_NE (box.getComponent(), nullptr);   // OK has no editor to save through: the box stays
+    mouse.click (box->dialog.cancelButton);
+    pump (30);
+    EXPECT_EQ (box.getComponent(), nullptr);
+    EXPECT_EQ (window.getNumChildComponents(), 0);
+}
