@@ -114,15 +114,27 @@ struct Editor : EditorWindow
         pump (30);
         typeText (window, category);
     }
-    // Picks a category from the box's list as a user does.
-    void chooseCategory (PresetSavingWindow& w, const juce::String& category)
+    // Opens a menu with a click at a window position and picks the entry at the end of path.
+    void chooseFromMenu (juce::Point<int> opener, const juce::StringArray& path)
     {
-        auto driver = MenuDriver::choose ({ category });
-        const auto box = w.dialog.categoryBox.getScreenBounds();
-        mouse.click (window.getLocalPoint (nullptr, juce::Point<int> (box.getRight() - 10, box.getCentreY())));
+        auto driver = MenuDriver::choose (path);
+        mouse.click (opener);
         pumpUntil ([&] { return driver->finished(); });
         ASSERT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
-        pump (30);
+        pump (50);
+    }
+    void chooseFromMenu (juce::Component& opener, const juce::StringArray& path) { chooseFromMenu (centreOf (opener), path); }
+    // Picks a category from the box's list (its arrow opens it) as a user does.
+    void chooseCategory (PresetSavingWindow& w, const juce::String& category)
+    {
+        const auto box = w.dialog.categoryBox.getScreenBounds();
+        chooseFromMenu (window.getLocalPoint (nullptr, juce::Point<int> (box.getRight() - 10, box.getCentreY())), { category });
+    }
+    // The user impulse response as the cabinet, from the cabinet tile's menu: its panel.
+    ZVIRLoader* chooseImpulseResponseCabinet()
+    {
+        chooseFromMenu (editor->getCabTile().dropdown, { "IR Loader" });
+        return editor->getIRLoaderPanel();
     }
     // "SAVE AS", a name typed and a category typed or chosen from the list (each when not
     // empty), then OK.
@@ -161,11 +173,7 @@ struct Editor : EditorWindow
     }
     void loadPresetFromMenu (const juce::String& catalog, const juce::String& name)
     {
-        auto driver = MenuDriver::choose ({ catalog, name });
-        mouse.click (editor->getTopBar().presetButton);
-        pumpUntil ([&] { return driver->finished(); });
-        ASSERT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
-        pump (50);
+        chooseFromMenu (editor->getTopBar().presetButton, { catalog, name });
     }
 };
 
@@ -515,13 +523,7 @@ TEST_F (PresetActionTest, ThePedalCallOutAndThePedalMenuDriveTheProcessorsPedal)
         if (id != s.pedalId.get() && (other = EffectsManager::getInstance()->getEffect (id)) != nullptr)
             break;
     ASSERT_NE (other, nullptr);
-    {
-        auto driver = MenuDriver::choose ({ other->name });
-        w.mouse.click (e.getPedalTile().dropdown);
-        pumpUntil ([&] { return driver->finished(); });
-        ASSERT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
-        pump (30);
-    }
+    w.chooseFromMenu (e.getPedalTile().dropdown, { other->name });
     EXPECT_EQ (s.pedalId.get(), other->id);
     EXPECT_EQ (e.getPedalTile().effect, other);
 
@@ -618,14 +620,7 @@ TEST_F (PresetActionTest, AnImpulseResponseFileIsChosenCheckedAndShown)
     auto& e = *w.editor;
     ChooserAnswers chooser;
     chooser.attach (e);
-    {
-        auto driver = MenuDriver::choose ({ "IR Loader" });
-        w.mouse.click (e.getCabTile().dropdown);
-        pumpUntil ([&] { return driver->finished(); });
-        ASSERT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
-        pump (30);
-    }
-    auto* panel = e.getIRLoaderPanel();
+    auto* panel = w.chooseImpulseResponseCabinet();
     ASSERT_NE (panel, nullptr);
     ASSERT_TRUE (panel->isShowing());
     auto* load = findById (*panel, ID_BTN_LOAD_IR);
@@ -721,15 +716,7 @@ TEST_F (PresetActionTest, TheFrameworksChooserLoadsTheFileTypedIntoIt)
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "a platform chooser program would open outside this process";
     Editor w;
-    auto& e = *w.editor;
-    {
-        auto driver = MenuDriver::choose ({ "IR Loader" });
-        w.mouse.click (e.getCabTile().dropdown);
-        pumpUntil ([&] { return driver->finished(); });
-        ASSERT_TRUE (driver->finished() && driver->error().isEmpty()) << driver->error();
-        pump (30);
-    }
-    auto* panel = e.getIRLoaderPanel();
+    auto* panel = w.chooseImpulseResponseCabinet();
     ASSERT_NE (panel, nullptr);
     const auto file = writeWav (juce::File::createTempFile ("Typed Room.wav"), 4800);
 
