@@ -98,8 +98,7 @@ juce::Component* openPopup (const std::function<void()>& open)
 
 void typeText (TestWindow& window, const juce::String& text)
 {
-    for (auto c : text)
-        window.peer().handleKeyPress (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+    typeCharacters (window, text);
     window.peer().handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     pump (50);
 }
@@ -126,7 +125,7 @@ void pressKey (juce::Component& target, int keyCode, int times)
     }
 }
 
-void typeText (juce::Component& target, const juce::String& text)
+void typeCharacters (juce::Component& target, const juce::String& text)
 {
     juce::Component::SafePointer<juce::Component> safe (&target);
     for (auto c : text)

@@ -76,9 +76,9 @@ struct MessageBoxAnswer : juce::Timer
     juce::String button, title, said;
 };
 
-// Typed characters, each a key press delivered through the peer of the component's window (the
-// one holding the keyboard focus receives them).
-void typeText (juce::Component& target, const juce::String& text);
+// Typed characters without return, each a key press delivered through the peer of the
+// component's window (the one holding the keyboard focus receives them).
+void typeCharacters (juce::Component& target, const juce::String& text);
 
 // The message box that is showing (an alert window on the desktop), waited for; null when none
 // shows within the timeout.

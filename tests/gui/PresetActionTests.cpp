@@ -104,7 +104,7 @@ struct Editor : EditorWindow
     void typeName (PresetSavingWindow& w, const juce::String& name)
     {
         mouse.click (w.dialog.nameEditor);
-        typeText (window, name);
+        typeCharacters (window, name);
     }
     // Types a category into the box's editable text.
     void typeCategory (PresetSavingWindow& w, const juce::String& category)
@@ -112,7 +112,7 @@ struct Editor : EditorWindow
         mouse.click (juce::Point<int> (Mouse::centreOf (w.dialog.categoryBox, window).x - 40,
                                        Mouse::centreOf (w.dialog.categoryBox, window).y));
         pump (30);
-        typeText (window, category);
+        typeCharacters (window, category);
     }
     // Opens a menu with a click at a window position and picks the entry at the end of path.
     void chooseFromMenu (juce::Point<int> opener, const juce::StringArray& path)
@@ -245,7 +245,7 @@ TEST_F (PresetActionTest, TheSaveBoxKeepsOnlyAllowedNameCharactersAndCancelSaves
     pump (30);
     EXPECT_EQ (d.nameEditor.getText(), long200.substring (0, MAX_NAME_LENGTH));
     // And typing past the end adds nothing.
-    typeText (w.window, "zz");
+    typeCharacters (w.window, "zz");
     EXPECT_EQ (d.nameEditor.getText().length(), MAX_NAME_LENGTH);
     w.window.snapshot (1.0f, "preset-save-typed@1x");
 
@@ -758,7 +758,7 @@ TEST_F (PresetActionTest, TheFrameworksChooserLoadsTheFileTypedIntoIt)
     ASSERT_TRUE (filename != nullptr && open != nullptr && browser != nullptr);
     EXPECT_EQ (browser->getRoot(), juce::File (getImpulseResponsesFolder()));
     click (inBox (*filename));
-    typeText (*box, file.getFullPathName());
+    typeCharacters (*box, file.getFullPathName());
     ASSERT_TRUE (pumpUntil ([open] { return open->isEnabled(); }));
     click (inBox (*open));
 
@@ -778,7 +778,7 @@ TEST_F (PresetActionTest, OutsideTheEditorTheSaveBoxOnlyCloses)
     EXPECT_EQ (box->getBounds(), window.getLocalBounds());
     EXPECT_EQ (box->dialog.getPosition(), juce::Point<int> (140, 81));
     mouse.click (box->dialog.nameEditor);
-    typeText (window, "Stray");
+    typeCharacters (window, "Stray");
     mouse.click (box->dialog.okButton);
     pump (30);
     ASSERT_NE (box.getComponent(), nullptr);   // OK has no editor to save through: the box stays
