@@ -9,6 +9,9 @@
 #include "core/Settings.h"
 #include "gui/dialogs/AppInfoComponent.h"
 #include "gui/dialogs/MidiSettingsComponent.h"
+#include "core/UserFolders.h"
+#include "gui/dialogs/MessageBoxes.h"
+#include "gui/dialogs/PresetSavingWindow.h"
 #include "gui/panels/PedalSelector.h"
 #include "gui/widgets/ZVKnob.h"
 
@@ -19,6 +22,8 @@ namespace
 const juce::String tileSwitchOn { "Switch/switch-ir-on.png" };
 const juce::String tileSwitchOff { "Switch/switch-ir-off.png" };
 const juce::String editedSuffix { " *" };
+// Larger impulse-response files are refused before they are read.
+constexpr juce::int64 maxImpulseResponseFileBytes = 2097152;
 
 const EffectInfo* catalogueEntry (int id) { return EffectsManager::getInstance()->getEffect (id); }
 
@@ -422,8 +427,14 @@ void ZorvekAmpPluginAudioProcessorEditor::buttonClicked (juce::Button* button)
         if (neighbour > 0)
             loadPreset (neighbour);
     }
-    // Hooks: save as, save, delete, load an impulse-response file, MIDI settings and the about
-    // box are handled here once their dialogs exist.
+    else if (id == ID_BTN_PRESET_SAVE_AS)
+        showPresetSavingWindow();
+    else if (id == ID_BTN_PRESET_SAVE)
+        savePreset();
+    else if (id == ID_BTN_PRESET_DELETE)
+        deletePreset();
+    else if (id == ID_BTN_LOAD_IR)
+        chooseImpulseResponseFile();
     else if (button == pedalTile.get())
         showPedalChooser();
     else if (button == ampTile.get())
@@ -456,6 +467,132 @@ void ZorvekAmpPluginAudioProcessorEditor::loadPreset (int presetId)
     juce::MemoryBlock data;
     juce::AudioProcessor::copyXmlToBinary (*element, data);
     processor.loadState (data.getData(), (int) data.getSize(), presetId);
+}
+
+//==============================================================================
+namespace
+{
+// The current state as one line of preset text: no declaration, no line breaks.
+juce::String presetText (const ZorvekAmpPluginAudioProcessor& processor)
+{
+    const auto element = processor.createPresetXml();
+    return element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+void showSaveFailed() { MessageBoxes::show (juce::MessageBoxIconType::WarningIcon, "Error", "Preset save failed"); }
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::showPresetSavingWindow()
+{
+    (new PresetSavingWindow())->showIn (*this);
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::saveNewPreset (const juce::String& name, const juce::String& category)
+{
+    if (name.isEmpty() || category.isEmpty())
+    {
+        MessageBoxes::show (juce::MessageBoxIconType::InfoIcon, {}, "Please enter a preset name and choose a category.");
+        return;
+    }
+    // A write the store could not make is said so, not shown as saved.
+    if (! PresetsManager::getInstance()->insertPreset (name, category, presetText (processor)))
+    {
+        showSaveFailed();
+        return;
+    }
+    setPresetLabel (name);
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::savePreset()
+{
+    const int id = processor.getState()->currentPresetIndex;
+    if (id == 0 || ! PresetsManager::getInstance()->presetExists (id))
+    {
+        showPresetSavingWindow();
+        return;
+    }
+    // The answer applies to the preset and the sound of the moment of asking: a MIDI program
+    // change may load another preset before the user answers.
+    auto text = presetText (processor);
+    MessageBoxes::askOkCancel (juce::MessageBoxIconType::QuestionIcon, "Warning", "Are you sure to overwrite this preset?",
+                               *this, [this, id, text]
+                               {
+                                   if (! overwritePreset (id, text))
+                                       showSaveFailed();
+                               });
+}
+
+bool ZorvekAmpPluginAudioProcessorEditor::overwritePreset (int presetId, const juce::String& text)
+{
+    auto* store = PresetsManager::getInstance();
+    if (! store->presetExists (presetId) || ! store->updatePreset (presetId, text))
+        return false;
+    ChainState& state = *processor.getState();
+    if (state.currentPresetIndex.get() == presetId)
+    {
+        state.edited = false;
+        setPresetLabel (store->getPresetName (presetId).name);
+    }
+    return true;
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::deletePreset()
+{
+    const int id = processor.getState()->currentPresetIndex;
+    if (id == 0)
+    {
+        MessageBoxes::show (juce::MessageBoxIconType::InfoIcon, {}, "Please select a preset to delete.");
+        return;
+    }
+    // The preset current when asked is the one deleted, whatever MIDI loaded meanwhile. The
+    // label and the current id stay; the preset menu no longer lists it.
+    MessageBoxes::askOkCancel (juce::MessageBoxIconType::QuestionIcon, "Warning", "Are you sure to delete this preset?",
+                               *this, [id] { PresetsManager::getInstance()->deletePreset (id); });
+}
+
+//==============================================================================
+void ZorvekAmpPluginAudioProcessorEditor::chooseImpulseResponseFile()
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    FileRequest request { "Select an IR file...",
+                          processor.irChooserAtFactoryFolder ? juce::File (getImpulseResponsesFolder()) : juce::File(),
+                          formats.getWildcardForAllFormats() };
+    juce::Component::SafePointer<ZorvekAmpPluginAudioProcessorEditor> self (this);
+    auto chosen = [self] (const juce::File& file)
+    {
+        if (self != nullptr && file != juce::File())
+            self->loadImpulseResponseFile (file);
+    };
+    if (fileChooserLauncher)
+        fileChooserLauncher (request, std::move (chosen));
+    else
+        launchFileChooser (request, std::move (chosen));
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::launchFileChooser (const FileRequest& request,
+                                                             std::function<void (const juce::File&)> chosen)
+{
+    // The editor owns the chooser: closing the editor closes it without an answer.
+    fileChooser = std::make_unique<juce::FileChooser> (request.title, request.initialLocation, request.patterns);
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [chosen = std::move (chosen)] (const juce::FileChooser& chooser) { chosen (chooser.getResult()); });
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::loadImpulseResponseFile (const juce::File& file)
+{
+    if (file.getSize() > maxImpulseResponseFileBytes)
+    {
+        MessageBoxes::show (juce::MessageBoxIconType::WarningIcon, "Error", "Unable to load an IR file larger than 2MB.");
+        return;
+    }
+    if (! processor.loadImpulseResponseFile (file.getFullPathName()))
+    {
+        MessageBoxes::show (juce::MessageBoxIconType::WarningIcon, "Error", "Invalid audio file.");
+        return;
+    }
+    // Later choosers start where the user's own files are, not in the factory folder.
+    processor.irChooserAtFactoryFolder = false;
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::showPedalChooser()

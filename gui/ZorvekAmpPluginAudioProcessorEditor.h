@@ -21,6 +21,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 class ZorvekAmpPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
@@ -62,6 +63,31 @@ public:
     // settings file keeps it) lies more than a week before now.
     static bool isUpdateCheckDue (const juce::String& lastCheckTime, juce::int64 nowMs);
 
+    // Preset file actions (message thread).
+    // Opens the save box over the whole editor; it hands its name and category to saveNewPreset.
+    void showPresetSavingWindow();
+    // Stores the current state as a new preset; an empty name or category is refused with a
+    // message. The current preset and the edited mark stay as they are.
+    void saveNewPreset (const juce::String& name, const juce::String& category);
+    // Stores a preset text into an existing preset; false when that preset is gone or the write
+    // failed. The label and the edited mark follow only while that preset is still current.
+    bool overwritePreset (int presetId, const juce::String& presetText);
+
+    // What the impulse-response chooser is asked to show.
+    struct FileRequest
+    {
+        juce::String title;
+        juce::File initialLocation;   // none: the chooser's own default
+        juce::String patterns;
+    };
+    // Shows a chooser for the request and later hands its answer to chosen (a default File
+    // when cancelled). The editor uses the framework's asynchronous chooser; tests put their
+    // own answer here.
+    using FileChooserLauncher = std::function<void (const FileRequest&, std::function<void (const juce::File&)> chosen)>;
+    void setFileChooserLauncher (FileChooserLauncher launcher) { fileChooserLauncher = std::move (launcher); }
+    // Loads a chosen impulse-response file, or says why not.
+    void loadImpulseResponseFile (const juce::File& file);
+
     // Read by the tests as a user reads the screen.
     TopToolBar& getTopBar() noexcept { return *topBar; }
     BottomBar& getBottomBar() noexcept { return *bottomBar; }
@@ -96,6 +122,10 @@ private:
     void placeCentred (juce::Component& panel);
     void startWeeklyUpdateCheck();
     bool showDialogFor (const juce::Button&);
+    void savePreset();
+    void deletePreset();
+    void chooseImpulseResponseFile();
+    void launchFileChooser (const FileRequest&, std::function<void (const juce::File&)> chosen);
 
     std::unique_ptr<TopToolBar> topBar;
     std::unique_ptr<BottomBar> bottomBar;
@@ -116,6 +146,8 @@ private:
     // The automatic check; the destructor stops it before anything it writes goes.
     CheckUpdateThread updateThread { this };
     juce::var updateData;   // written by the update thread before it posts command 6
+    FileChooserLauncher fileChooserLauncher;
+    std::unique_ptr<juce::FileChooser> fileChooser;
     juce::SharedResourcePointer<SharedLookAndFeel> lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvekAmpPluginAudioProcessorEditor)

@@ -421,19 +421,10 @@ TEST_F (EditorTest, TheSidePanelAndTheAmplifierPanelDriveTheProcessor)
     EXPECT_EQ (e.getAmpTile().effect, cell->effect);
 
     // A knob of the new panel dragged: its value in the record and in the module.
-    ZVKnob* knob = nullptr;
-    for (auto* c : e.getAmpPanel()->getChildren())
-        if (auto* k = dynamic_cast<ZVKnob*> (c); k != nullptr && k->getParameterId() >= 0)
-        {
-            knob = k;
-            break;
-        }
+    auto* knob = firstParameterKnob (*e.getAmpPanel());
     ASSERT_NE (knob, nullptr);
     const double before = knob->getValue();
-    const auto centre = w.centreOf (*knob);
-    w.mouse.press (centre);
-    w.mouse.dragTo (centre - juce::Point<int> (0, 40));
-    w.mouse.release();
+    dragKnob (w.window, *knob, -40);
     pump (30);
     ASSERT_NE (knob->getValue(), before);
     const int p = knob->getParameterId();

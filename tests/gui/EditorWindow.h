@@ -17,6 +17,15 @@
 
 namespace guitest
 {
+// The first knob among a panel's children that drives a parameter; null when none does.
+inline ZVKnob* firstParameterKnob (juce::Component& panel)
+{
+    for (auto* c : panel.getChildren())
+        if (auto* k = dynamic_cast<ZVKnob*> (c); k != nullptr && k->getParameterId() >= 0)
+            return k;
+    return nullptr;
+}
+
 // The processor with its editor switched on, so that the editor is made and registered as the
 // processor's active editor the way a host does it (the processor posts its commands there).
 struct EditingProcessor : ZorvekAmpPluginAudioProcessor

@@ -1,4 +1,5 @@
 #include "GuiHarness.h"
+#include "MenuDriver.h"
 
 #include "core/Constants.h"
 #include "core/ResLoader.h"
@@ -97,8 +98,7 @@ juce::Component* openPopup (const std::function<void()>& open)
 
 void typeText (TestWindow& window, const juce::String& text)
 {
-    for (auto c : text)
-        window.peer().handleKeyPress (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+    typeCharacters (window, text);
     window.peer().handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     pump (50);
 }
@@ -123,6 +123,48 @@ void pressKey (juce::Component& target, int keyCode, int times)
             peer->handleKeyPress (juce::KeyPress (keyCode));
         pump (20);
     }
+}
+
+void typeCharacters (juce::Component& target, const juce::String& text)
+{
+    juce::Component::SafePointer<juce::Component> safe (&target);
+    for (auto c : text)
+        if (auto* peer = safe != nullptr ? safe->getPeer() : nullptr)
+            peer->handleKeyPress (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+    pump (20);
+}
+
+namespace
+{
+juce::AlertWindow* alertOnDesktop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isShowing())
+            return alert;
+    return nullptr;
+}
+}
+
+juce::AlertWindow* waitForAlert (int timeoutMs)
+{
+    pumpUntil ([] { return alertOnDesktop() != nullptr; }, timeoutMs);
+    return alertOnDesktop();
+}
+
+bool clickAlertButton (juce::AlertWindow& alert, const juce::String& buttonText)
+{
+    juce::Component::SafePointer<juce::Component> box (&alert);
+    for (auto* child : alert.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == buttonText)
+        {
+            const auto centre = button->getBounds().getCentre();
+            sendMouse (alert, centre, false);
+            sendMouse (alert, centre, true);
+            sendMouse (alert, centre, false);
+            return pumpUntil ([&box] { return box == nullptr || ! box->isShowing(); });
+        }
+    return false;
 }
 
 juce::Component* findById (juce::Component& root, const juce::String& id)

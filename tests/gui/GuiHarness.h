@@ -76,6 +76,17 @@ struct MessageBoxAnswer : juce::Timer
     juce::String button, title, said;
 };
 
+// Typed characters without return, each a key press delivered through the peer of the
+// component's window (the one holding the keyboard focus receives them).
+void typeCharacters (juce::Component& target, const juce::String& text);
+
+// The message box that is showing (an alert window on the desktop), waited for; null when none
+// shows within the timeout.
+juce::AlertWindow* waitForAlert (int timeoutMs = 5000);
+// Clicks the box's button of this text with the mouse, then waits until the box is gone;
+// false when the box has no such button or stays.
+bool clickAlertButton (juce::AlertWindow& alert, const juce::String& buttonText);
+
 // The first component below root (root included) with this component ID.
 juce::Component* findById (juce::Component& root, const juce::String& id);
 // The first component below root of type T whose PARAM_ID property is id.
