@@ -89,8 +89,21 @@ struct Section
         for (int k = 1; k <= N; ++k) acc += b[k] * x[k];
         for (int k = 1; k <= N; ++k) acc -= a[k] * y[k];
         y[0] = acc / a[0];
-        for (int k = N; k > 0; --k) { x[k] = x[k - 1]; y[k] = y[k - 1]; }
+        shiftHistory();
         return y[0];
+    }
+
+    // Each history one place older, written out: as a loop the compiler makes it a call to
+    // memmove per sample.
+    template <int K = N>
+    void shiftHistory() noexcept
+    {
+        if constexpr (K > 0)
+        {
+            x[K] = x[K - 1];
+            y[K] = y[K - 1];
+            shiftHistory<K - 1>();
+        }
     }
 
     // Copies coefficients designed in another precision.
@@ -113,6 +126,46 @@ struct Step4Section
         return y[0];
     }
 };
+
+// Runs every sample of d (m of them, in place) through the given stages in turn: a stage is a
+// section (its process) or a callable. The stages work on copies held in locals, written back
+// at the end, so that their histories stay in registers across the stretch instead of going
+// through memory on every sample; each sample meets the same operations in the same order as
+// calling the stages one after another, and the value passed from one stage to the next keeps
+// the type the stage returns (a double section feeding a double section stays double).
+namespace detail
+{
+// A section's history goes back; a callable (a gain, say) has none.
+template <typename S>
+inline void writeBack (S& to, const S& from) noexcept
+{
+    if constexpr (std::is_copy_assignable_v<S>)
+        to = from;
+}
+
+template <typename V>
+inline V throughStages (V v) noexcept { return v; }
+
+template <typename V, typename S, typename... Rest>
+inline auto throughStages (V v, S& stage, Rest&... rest) noexcept
+{
+    if constexpr (std::is_invocable_v<S&, V>)
+        return throughStages (stage (v), rest...);
+    else
+        return throughStages (stage.process (v), rest...);
+}
+}
+
+template <typename T, typename... Stages>
+inline void cascade (T* d, int m, Stages&... stages) noexcept
+{
+    [d, m] (Stages&... originals, Stages... local) noexcept
+    {
+        for (int i = 0; i < m; ++i)
+            d[i] = static_cast<T> (detail::throughStages (d[i], local...));
+        (detail::writeBack (originals, local), ...);
+    } (stages..., stages...);
+}
 
 // The knob names most amplifiers have, in parameter order.
 inline constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
@@ -239,12 +292,12 @@ public:
     void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override
     {
         startBlock();
-        if constexpr (shapesInStretches())
+        if constexpr (runsInStretches())
             if (isSteadyBlock() && model().settled())
             {
                 runSteadyStereoRule (inL, inR, outL, outR, n,
-                                     [this] (const float* x, float* s, int m) { shapeStretch (x, s, m); },
-                                     [this] (float, float s) { return model().postShape (s); });
+                                     [this] (const float* x, float* s, int m) { processStretch (x, s, m); },
+                                     [this] (float, float s) { return finishSample (s); });
                 return;
             }
         runStereoRule (inL, inR, outL, outR, n,
@@ -262,7 +315,7 @@ public:
         if constexpr (hasMono())
         {
             startBlock();
-            if constexpr (shapesInStretches())
+            if constexpr (runsInStretches())
                 if (isSteadyBlock() && model().settled())
                 {
                     processMonoSteady (in, out, n);
@@ -374,12 +427,64 @@ private:
     template <class M>
     static constexpr bool hasStretchFlag (long) { return false; }
 
+    // A model without a shaper (or with more than one) may instead declare kRunsInStretches and
+    // settled(), and run a steady stretch itself: processStretch (x, y, m) with the same result
+    // as processSample for each sample. A shaping model may run its parts before and after the
+    // shaper a stretch at a time too: preShapeStretch (x, u, m) and postShapeStretch (s, m), the
+    // latter in place.
+    static constexpr bool runsInStretches()
+    {
+        if constexpr (hasWholeStretchFlag<Model> (0)) return Model::kRunsInStretches || shapesInStretches();
+        else return shapesInStretches();
+    }
+    template <class M>
+    static constexpr auto hasWholeStretchFlag (int) -> decltype (M::kRunsInStretches, bool()) { return true; }
+    template <class M>
+    static constexpr bool hasWholeStretchFlag (long) { return false; }
+
+    static constexpr bool runsWholeStretch() { return runsInStretches() && ! shapesInStretches(); }
+
+    template <class M>
+    static constexpr auto hasPreShapeStretch (int) -> decltype (&M::preShapeStretch, bool()) { return true; }
+    template <class M>
+    static constexpr bool hasPreShapeStretch (long) { return false; }
+    template <class M>
+    static constexpr auto hasPostShapeStretch (int) -> decltype (&M::postShapeStretch, bool()) { return true; }
+    template <class M>
+    static constexpr bool hasPostShapeStretch (long) { return false; }
+
+    // A steady stretch: m guarded inputs to m outputs (whole stretch) or to shaper outputs that
+    // finishSample completes one by one.
+    void processStretch (const float* x, float* s, int m) noexcept
+    {
+        if constexpr (runsWholeStretch())
+            model().processStretch (x, s, m);
+        else
+            shapeStretch (x, s, m);
+    }
+
+    float finishSample (float s) noexcept
+    {
+        if constexpr (runsWholeStretch() || hasPostShapeStretch<Model> (0))
+            return s;
+        else
+            return model().postShape (s);
+    }
+
     void shapeStretch (const float* x, float* s, int m) noexcept
     {
-        float u[kSteadyStretch];
-        for (int i = 0; i < m; ++i)
-            u[i] = model().preShape (x[i]);
-        shaper.processBlock (u, s, m, model().shaperCurve());
+        if constexpr (shapesInStretches())
+        {
+            float u[kSteadyStretch];
+            if constexpr (hasPreShapeStretch<Model> (0))
+                model().preShapeStretch (x, u, m);
+            else
+                for (int i = 0; i < m; ++i)
+                    u[i] = model().preShape (x[i]);
+            shaper.processBlock (u, s, m, model().shaperCurve());
+            if constexpr (hasPostShapeStretch<Model> (0))
+                model().postShapeStretch (s, m);
+        }
     }
 
     void processMonoSteady (const float* in, float* out, int n) noexcept
@@ -390,10 +495,10 @@ private:
             float x[kSteadyStretch], s[kSteadyStretch];
             for (int i = 0; i < m; ++i)
                 x[i] = processesBeforeFade() ? in[start + i] : silenceIfNotFinite (in[start + i]);
-            shapeStretch (x, s, m);
+            processStretch (x, s, m);
             for (int i = 0; i < m; ++i)
             {
-                const float y = model().postShape (s[i]);
+                const float y = finishSample (s[i]);
                 fadeStep();
                 out[start + i] = y * fadeGain;
             }

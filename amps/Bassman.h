@@ -23,7 +23,7 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     void designInputNetwork() noexcept;
     void designS1() noexcept;

@@ -10,7 +10,8 @@ public:
     static constexpr const char* kKnobNames[5] = { "Presence", "Master Volume", "Preamp Volume", "Bass", "Treble" };
     static constexpr int kPresenceIndex = 0;
 
-    static float curve (float g) noexcept { return 0.5785f * g / (std::fabs (g) + 0.2499f); }
+    template <typename T> // one point or four side by side
+    static T curve (T g) noexcept { return 0.5785f * g / (shaperlanes::absOf (g) + 0.2499f); }
 
     void computeTargets (const float* k) noexcept;
     bool smoothStep() noexcept;
@@ -22,7 +23,7 @@ public:
     bool settled() const noexcept { return master.settled() && preamp.settled() && bass.settled() && treble.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
+    static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
     float presenceTarget = 0.0f;
     amp::Smoothed master, preamp, bass, treble;

@@ -162,19 +162,59 @@ inline float powfCube (float h) noexcept
     return std::pow (h, 3.0f);
 }
 
+// Four cubes side by side, each as powfCube gives it: the double products and the halfway test
+// for all four at once, powfCube lane by lane only when a lane is not sure. A cube of +0 is +0
+// either way (powf (+0, 3) is +0), so silence stays on the fast side.
+inline shaperlanes::Four powfCube (shaperlanes::Four h) noexcept
+{
+    using Two = double __attribute__ ((vector_size (16)));
+    using TwoBits = long long __attribute__ ((vector_size (16)));
+    const Two lo { static_cast<double> (h[0]), static_cast<double> (h[1]) };
+    const Two hi { static_cast<double> (h[2]), static_cast<double> (h[3]) };
+    const Two p[2] = { lo * lo * lo, hi * hi * hi };
+    TwoBits sure[2];
+    for (int half = 0; half < 2; ++half)
+    {
+        TwoBits bits;
+        std::memcpy (&bits, &p[half], sizeof (bits));
+        const TwoBits low = (bits & ((1LL << 29) - 1)) - (1LL << 28);
+        constexpr long long margin = 1LL << 22;
+        sure[half] = ((p[half] >= 0x1p-120) & (p[half] <= 0x1p120) & ((low > margin) | (low < -margin)))
+                   | (p[half] == 0.0);
+    }
+    if ((sure[0][0] & sure[0][1] & sure[1][0] & sure[1][1]) == 0)
+    {
+        for (int k = 0; k < 4; ++k)
+            h[k] = powfCube (h[k]);
+        return h;
+    }
+    return shaperlanes::Four { static_cast<float> (p[0][0]), static_cast<float> (p[0][1]),
+                               static_cast<float> (p[1][0]), static_cast<float> (p[1][1]) };
+}
+
+// The sign factor of g: -1 below zero, else 1 (NaN included).
+template <typename T>
+inline T signOf (T g) noexcept
+{
+    return shaperlanes::select (g < 0.0f, T {} - 1.0f, T {} + 1.0f);
+}
+
+// The curves below take one point or four side by side (the shaper's lanes), each lane doing
+// what the one-point form does.
 struct CubicRatioCurve
 {
     float n3, n2, n1, d2, d1, d0;
     bool powers;
 
-    float operator() (float g) const noexcept
+    template <typename T>
+    T operator() (T g) const noexcept
     {
-        const float h = std::fabs (g);
+        const T h = shaperlanes::absOf (g);
         // With powers, the square and cube are what powf gives: the float product for the
         // square, powfCube for the cube (see there).
-        const float h2 = h * h;
-        const float h3 = powers ? powfCube (h) : h2 * h;
-        const float s = g < 0.0f ? -1.0f : 1.0f;
+        const T h2 = h * h;
+        const T h3 = powers ? powfCube (h) : h2 * h;
+        const T s = signOf (g);
         return (s * ((n3 * h3 + n2 * h2) + n1 * h)) / (((h3 + d2 * h2) + d1 * h) + d0);
     }
 };
@@ -184,10 +224,11 @@ struct KneeCurve
 {
     float A, B, C;
 
-    float operator() (float g) const noexcept
+    template <typename T>
+    T operator() (T g) const noexcept
     {
-        const float h = std::fabs (g);
-        const float s = g < 0.0f ? -1.0f : 1.0f;
+        const T h = shaperlanes::absOf (g);
+        const T s = signOf (g);
         return s * A * h / ((h * h + B * h) + C);
     }
 };

@@ -24,7 +24,7 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     float presenceTarget = 0.0f;
 

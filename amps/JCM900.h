@@ -29,7 +29,7 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return Marshell800::curve (g); }; }
+    static auto shaperCurve() noexcept { return [] (auto g) { return Marshell800::curve (g); }; }
 
     // The four fs^k parts' coefficients of the tone stack's A0 for the given pot values.
     static void denominatorPolynomial (double sBass, double sMid, double sTre, double q[4]) noexcept;

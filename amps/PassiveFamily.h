@@ -25,7 +25,8 @@ struct SoftCurve
 {
     float ceiling;
     float knee;
-    float operator() (float g) const noexcept { return (g * ceiling) / (std::fabs (g) + knee); }
+    template <typename T> // one point or four side by side
+    T operator() (T g) const noexcept { return (g * ceiling) / (shaperlanes::absOf (g) + knee); }
 };
 
 // Direct form whose sum starts with b1 x1, then b0 x0, b2 x2, ...: the order these sections
@@ -41,7 +42,7 @@ struct LeadingB1Section : Section<T, N>
         for (int k = 2; k <= N; ++k) acc += s.b[k] * s.x[k];
         for (int k = 1; k <= N; ++k) acc -= s.a[k] * s.y[k];
         s.y[0] = acc / s.a[0];
-        for (int k = N; k > 0; --k) { s.x[k] = s.x[k - 1]; s.y[k] = s.y[k - 1]; }
+        s.shiftHistory();
         return s.y[0];
     }
 };

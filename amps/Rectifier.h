@@ -24,7 +24,7 @@ public:
     bool settled() const noexcept { return gain.settled() && bass.settled() && middle.settled() && treble.settled() && presenceLevel.settled() && master.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     amp::Smoothed gain, bass, middle, treble, presenceLevel, master;
 

@@ -20,12 +20,13 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
+    static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
-    static float curve (float g) noexcept
+    template <typename T> // one point or four side by side
+    static T curve (T g) noexcept
     {
-        const float sg = g < 0.0f ? -1.0f : 1.0f;
-        const float ag = std::fabs (g);
+        const T sg = shaperlanes::select (g < 0.0f, T {} - 1.0f, T {} + 1.0f);
+        const T ag = shaperlanes::absOf (g);
         return sg * ((g * 0.409f) * g + ag * 0.4951f) / ((g * g + ag * 1.918f) + 0.03848f);
     }
 

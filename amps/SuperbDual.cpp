@@ -70,7 +70,7 @@ double SuperbDual::runPath (Path& p, Waveshaper& pathShaper, float volume, float
 {
     const float u = static_cast<float> (static_cast<double> (volume) * static_cast<double> (x));
     const float s = p.shelf.process (p.highPass.process (u));
-    const float g = pathShaper.process (s, curve);
+    const float g = pathShaper.process (s, [] (auto v) { return curve (v); });
     return p.toneStack.process (static_cast<double> (g));
 }
 

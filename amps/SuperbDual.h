@@ -21,9 +21,10 @@ public:
     void designAll() noexcept;
     float processSample (float x) noexcept;
 
-    static float curve (float g) noexcept
+    template <typename T> // one point or four side by side
+    static T curve (T g) noexcept
     {
-        const float a = std::fabs (g);
+        const T a = shaperlanes::absOf (g);
         return (g * 100500.0f) / ((a * a + a * 129200.0f) + 92490.0f);
     }
 

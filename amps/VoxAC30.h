@@ -22,9 +22,10 @@ public:
     bool settled() const noexcept { return master.settled() && bass.settled() && treble.settled() && preamp.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
+    static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
-    static float curve (float g) noexcept { return 0.8745f * g / (std::fabs (g) + 0.2931f); }
+    template <typename T> // one point or four side by side
+    static T curve (T g) noexcept { return 0.8745f * g / (shaperlanes::absOf (g) + 0.2931f); }
 
     float presenceTarget = 0.0f;
     amp::Smoothed master, bass, treble, preamp;

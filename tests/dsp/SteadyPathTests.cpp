@@ -1,10 +1,30 @@
 // The fast paths must not change a single output sample: the shaper run a stretch at a time
 // against its sample-by-sample form, steady blocks against the modules' per-sample chains, and
 // a holder's single pass for two equal sides against two plain passes.
+#include "amps/Bassman.h"
+#include "amps/BogerShiva.h"
+#include "amps/CarvinLeadCH.h"
+#include "amps/DR103.h"
+#include "amps/DiezelVH4.h"
+#include "amps/EnglPowerballCH1.h"
+#include "amps/EnglPowerballCH2.h"
 #include "amps/EnglPowerballCH3.h"
 #include "amps/EnglSavage120.h"
+#include "amps/FenderBlackface.h"
+#include "amps/Friedman100HBE.h"
+#include "amps/JCM900.h"
+#include "amps/JTM45.h"
+#include "amps/MarshallSLP.h"
 #include "amps/Marshell800.h"
+#include "amps/MatchlessCheiftainReverb.h"
+#include "amps/MesaF100CH1.h"
+#include "amps/MesaF100CH2.h"
+#include "amps/OrangeAD30.h"
 #include "amps/Rectifier.h"
+#include "amps/Soldano.h"
+#include "amps/Torrid51.h"
+#include "amps/Tweed5E3.h"
+#include "amps/VoxAC30.h"
 #include "core/ModuleFactories.h"
 #include "dsp/DER_Oruvuvedo.h"
 #include "dsp/Enhancer.h"
@@ -117,6 +137,39 @@ TEST (SteadyPath, SteadyBlocksMatchThePerSampleChains)
     expectSteadyBlocksMatchPerSample<EnglSavage120> (six, ampSample);
     expectSteadyBlocksMatchPerSample<Rectifier> (six, ampSample);
     expectSteadyBlocksMatchPerSample<EnglPowerballCH3> (six, ampSample);
+}
+
+// Every other amplifier with a steady path (stretch-wise stages, curves four points at a time).
+TEST (SteadyPath, EveryAmplifierSteadyPathMatchesItsPerSampleChain)
+{
+    const std::vector<float> six { 0.5f, 0.6f, 0.7f, 0.4f, 0.3f, 0.8f };
+    // Knobs past a model's count are ignored.
+    const auto ampSample = [] (auto& m, float x)
+    {
+        if (m.smoothStep())
+            m.updateToneStack();
+        return m.processSample (x);
+    };
+    expectSteadyBlocksMatchPerSample<Bassman> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<BogerShiva> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<CarvinLeadCH> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<DR103> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<DiezelVH4> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<EnglPowerballCH1> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<EnglPowerballCH2> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<FenderBlackface> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<Friedman100HBE> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<JCM900> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<JTM45> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<MarshallSLP> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<MatchlessCheiftainReverb> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<MesaF100CH1> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<MesaF100CH2> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<OrangeAD30> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<Soldano> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<Torrid51> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<Tweed5E3> (six, ampSample);
+    expectSteadyBlocksMatchPerSample<VoxAC30> (six, ampSample);
 }
 
 namespace
