@@ -114,20 +114,29 @@ struct Section
     }
 };
 
-// A fourth-order double-precision section run by iirStep4 (its b1-first sum order).
-struct Step4Section
+// Direct form whose sum starts with b1 x1, then b0 x0, b2 x2, ...: the order some sections were
+// tuned with (iirStep3 / iirStep4 sum the same way), inline so that a stretch keeps it in registers.
+template <typename T, int N>
+struct LeadingB1Section : Section<T, N>
 {
-    double b[5] {}, a[5] {}, x[5] {}, y[5] {};
-
-    double process (double in) noexcept
+    T process (T in) noexcept
     {
-        x[0] = in;
-        iirStep4 (b, a, x, y);
-        return y[0];
+        auto& s = *this;
+        s.x[0] = in;
+        T acc = s.b[1] * s.x[1] + s.b[0] * s.x[0];
+        for (int k = 2; k <= N; ++k) acc += s.b[k] * s.x[k];
+        for (int k = 1; k <= N; ++k) acc -= s.a[k] * s.y[k];
+        s.y[0] = acc / s.a[0];
+        s.shiftHistory();
+        return s.y[0];
     }
 };
 
-// Runs every sample of d (m of them, in place) through the given stages in turn: a stage is a
+// A fourth-order double-precision section in iirStep4's b1-first sum order.
+using Step4Section = LeadingB1Section<double, 4>;
+
+// Runs every sample of in (m of them) through the given stages in turn into out (in place when
+// in is out): a stage is a
 // section (its process) or a callable. The stages work on copies held in locals, written back
 // at the end, so that their histories stay in registers across the stretch instead of going
 // through memory on every sample; each sample meets the same operations in the same order as
@@ -157,12 +166,12 @@ inline auto throughStages (V v, S& stage, Rest&... rest) noexcept
 }
 
 template <typename T, typename... Stages>
-inline void cascade (T* d, int m, Stages&... stages) noexcept
+inline void cascade (const T* in, T* out, int m, Stages&... stages) noexcept
 {
-    [d, m] (Stages&... originals, Stages... local) noexcept
+    [in, out, m] (Stages&... originals, Stages... local) noexcept
     {
         for (int i = 0; i < m; ++i)
-            d[i] = static_cast<T> (detail::throughStages (d[i], local...));
+            out[i] = static_cast<T> (detail::throughStages (in[i], local...));
         (detail::writeBack (originals, local), ...);
     } (stages..., stages...);
 }

@@ -24,6 +24,8 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    void preShapeStretch (const float* x, float* u, int m) noexcept;
+    void postShapeStretch (float* s, int m) noexcept;
     static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     float presenceTarget = 0.0f;

@@ -46,21 +46,19 @@ float EnglSavage120::postShape (float w) noexcept
     return amp::runSections (sections, 9, 12, z * master.value);
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, a few sections per
-// pass so that their histories stay in registers.
+// preShape and postShape over a stretch: the same stages in the same order, their histories in
+// registers.
 void EnglSavage120::preShapeStretch (const float* x, float* u, int m) noexcept
 {
     const double pre = preamp.value;
     auto input = [pre] (float v) { return static_cast<float> (static_cast<double> (v) * 400.0 * pre); };
-    for (int i = 0; i < m; ++i)
-        u[i] = x[i];
-    amp::cascade (u, m, input, sections[0], sections[1], sections[2], sections[3]);
-    amp::cascade (u, m, sections[4], sections[5], sections[6], sections[7], sections[8]);
+    amp::cascade (x, u, m, input, sections[0], sections[1], sections[2], sections[3]);
+    amp::cascade (u, u, m, sections[4], sections[5], sections[6], sections[7], sections[8]);
 }
 
 void EnglSavage120::postShapeStretch (float* s, int m) noexcept
 {
     const float gain = master.value;
     auto scale = [gain] (float z) { return z * gain; };
-    amp::cascade (s, m, toneStack, presence, scale, sections[9], sections[10], sections[11]);
+    amp::cascade (s, s, m, toneStack, presence, scale, sections[9], sections[10], sections[11]);
 }

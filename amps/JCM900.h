@@ -29,6 +29,8 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    void preShapeStretch (const float* x, float* u, int m) noexcept;
+    void postShapeStretch (float* s, int m) noexcept;
     static auto shaperCurve() noexcept { return [] (auto g) { return Marshell800::curve (g); }; }
 
     // The four fs^k parts' coefficients of the tone stack's A0 for the given pot values.

@@ -24,6 +24,8 @@ public:
     bool settled() const noexcept { return gain.settled() && bass.settled() && middle.settled() && treble.settled() && presenceLevel.settled() && master.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    void preShapeStretch (const float* x, float* u, int m) noexcept;
+    void postShapeStretch (float* s, int m) noexcept;
     static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     amp::Smoothed gain, bass, middle, treble, presenceLevel, master;

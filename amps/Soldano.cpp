@@ -46,12 +46,7 @@ float Soldano::processSample (float x) noexcept
 float Soldano::preShape (float x) noexcept
 {
     const double u = ((static_cast<double> (x) * 200000.0) * preamp.value) * preamp.value;
-    sectionA.x[0] = u;
-    iirStep3 (sectionA.b, sectionA.a, sectionA.x, sectionA.y);
-    sectionB.x[0] = sectionA.y[0];
-    iirStep4 (sectionB.b, sectionB.a, sectionB.x, sectionB.y);
-    const float g = static_cast<float> (sectionB.y[0]);
-    return g;
+    return static_cast<float> (sectionB.process (sectionA.process (u)));
 }
 
 float Soldano::postShape (float s) noexcept
@@ -59,4 +54,20 @@ float Soldano::postShape (float s) noexcept
     const double y = toneStack.process (static_cast<double> (s));
     const float z = presence.process (static_cast<float> (y));
     return (z * 2.8f) * master.value;
+}
+
+// preShape and postShape over a stretch: the same stages in the same order, their histories in
+// registers.
+void Soldano::preShapeStretch (const float* x, float* u, int m) noexcept
+{
+    const double p = preamp.value;
+    auto drive = [p] (float v) { return ((static_cast<double> (v) * 200000.0) * p) * p; };
+    amp::cascade (x, u, m, drive, sectionA, sectionB);
+}
+
+void Soldano::postShapeStretch (float* s, int m) noexcept
+{
+    const float g = master.value;
+    auto level = [g] (float z) { return (z * 2.8f) * g; };
+    amp::cascade (s, s, m, toneStack, presence, level);
 }

@@ -20,6 +20,8 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    void preShapeStretch (const float* x, float* u, int m) noexcept;
+    void postShapeStretch (float* s, int m) noexcept;
     static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
     template <typename T> // one point or four side by side
@@ -31,8 +33,8 @@ public:
     }
 
 
-    amp::Section<double, 3> sectionA; // run by iirStep3
-    amp::Section<double, 4> sectionB; // run by iirStep4
+    amp::LeadingB1Section<double, 3> sectionA; // iirStep3's order
+    amp::LeadingB1Section<double, 4> sectionB; // iirStep4's order
     amp::Section<double, 3> toneStack;
     amp::passive::LeadingB1Section<float, 2> presence;
 };
