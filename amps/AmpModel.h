@@ -165,13 +165,13 @@ inline auto throughStages (V v, S& stage, Rest&... rest) noexcept
 }
 }
 
-template <typename T, typename... Stages>
-inline void cascade (const T* in, T* out, int m, Stages&... stages) noexcept
+template <typename In, typename Out, typename... Stages>
+inline void cascade (const In* in, Out* out, int m, Stages&... stages) noexcept
 {
     [in, out, m] (Stages&... originals, Stages... local) noexcept
     {
         for (int i = 0; i < m; ++i)
-            out[i] = static_cast<T> (detail::throughStages (in[i], local...));
+            out[i] = static_cast<Out> (detail::throughStages (in[i], local...));
         (detail::writeBack (originals, local), ...);
     } (stages..., stages...);
 }

@@ -74,12 +74,37 @@ double SuperbDual::runPath (Path& p, Waveshaper& pathShaper, float volume, float
     return p.toneStack.process (static_cast<double> (g));
 }
 
-float SuperbDual::processSample (float x) noexcept
+float SuperbDual::mix (double y1, double y2) const noexcept
 {
-    const double y1 = runPath (path1, shaper, volume1.value, x);
-    const double y2 = runPath (path2, shaper2, volume2.value, x);
     double r = y2 + y1;
     if (! (static_cast<double> (volume1.value) <= kQuietVolume && static_cast<double> (volume2.value) <= kQuietVolume))
         r = r * 0.7;
     return static_cast<float> (r) * 4.0f;
+}
+
+float SuperbDual::processSample (float x) noexcept
+{
+    const double y1 = runPath (path1, shaper, volume1.value, x);
+    const double y2 = runPath (path2, shaper2, volume2.value, x);
+    return mix (y1, y2);
+}
+
+void SuperbDual::runPathStretch (Path& p, Waveshaper& pathShaper, float volume, const float* x, double* y, int m) noexcept
+{
+    const double v = volume;
+    auto drive = [v] (float in) { return static_cast<float> (v * static_cast<double> (in)); };
+    float u[kSteadyStretch], g[kSteadyStretch];
+    amp::cascade (x, u, m, drive, p.highPass, p.shelf);
+    pathShaper.processBlock (u, g, m, [] (auto s) { return curve (s); });
+    amp::cascade (g, y, m, p.toneStack);
+}
+
+// Both paths a stretch at a time, each sample as processSample gives it.
+void SuperbDual::processStretch (const float* x, float* y, int m) noexcept
+{
+    double y1[kSteadyStretch], y2[kSteadyStretch];
+    runPathStretch (path1, shaper, volume1.value, x, y1, m);
+    runPathStretch (path2, shaper2, volume2.value, x, y2, m);
+    for (int i = 0; i < m; ++i)
+        y[i] = mix (y1[i], y2[i]);
 }

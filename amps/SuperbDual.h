@@ -20,6 +20,12 @@ public:
     void updatePresenceFilter() noexcept {}
     void designAll() noexcept;
     float processSample (float x) noexcept;
+    static constexpr bool kRunsInStretches = true;
+    bool settled() const noexcept
+    {
+        return volume1.settled() && volume2.settled() && tone1.settled() && tone2.settled();
+    }
+    void processStretch (const float* x, float* y, int m) noexcept;
 
     template <typename T> // one point or four side by side
     static T curve (T g) noexcept
@@ -37,6 +43,10 @@ public:
 
     void designPathToneStack (Path& p, float tone) noexcept;
     double runPath (Path& p, Waveshaper& pathShaper, float volume, float x) noexcept;
+    // runPath over a stretch.
+    void runPathStretch (Path& p, Waveshaper& pathShaper, float volume, const float* x, double* y, int m) noexcept;
+    // The two paths' sum as the output.
+    float mix (double y1, double y2) const noexcept;
 
     amp::Smoothed volume1, volume2, tone1, tone2;
     Path path1, path2;

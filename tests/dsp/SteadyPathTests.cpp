@@ -1,6 +1,7 @@
 // The fast paths must not change a single output sample: the shaper run a stretch at a time
 // against its sample-by-sample form, steady blocks against the modules' per-sample chains, and
 // a holder's single pass for two equal sides against two plain passes.
+#include "amps/AmpegSVT.h"
 #include "amps/Bassman.h"
 #include "amps/BogerShiva.h"
 #include "amps/CarvinLeadCH.h"
@@ -22,6 +23,7 @@
 #include "amps/OrangeAD30.h"
 #include "amps/Rectifier.h"
 #include "amps/Soldano.h"
+#include "amps/SuperbDual.h"
 #include "amps/Torrid51.h"
 #include "amps/Tweed5E3.h"
 #include "amps/VoxAC30.h"
@@ -170,6 +172,10 @@ TEST (SteadyPath, EveryAmplifierSteadyPathMatchesItsPerSampleChain)
     expectSteadyBlocksMatchPerSample<Torrid51> (six, ampSample);
     expectSteadyBlocksMatchPerSample<Tweed5E3> (six, ampSample);
     expectSteadyBlocksMatchPerSample<VoxAC30> (six, ampSample);
+    // Whole stretches: two shaping paths; a linear chain with each of its mid filters.
+    expectSteadyBlocksMatchPerSample<SuperbDual> (six, ampSample);
+    for (float selector : { 0.1f, 0.5f, 0.9f })
+        expectSteadyBlocksMatchPerSample<AmpegSVT> ({ selector, 0.6f, 0.7f, 0.4f, 0.3f, 0.8f }, ampSample);
 }
 
 namespace
