@@ -163,33 +163,35 @@ inline float powfCube (float h) noexcept
 }
 
 // Four cubes side by side, each as powfCube gives it: the double products and the halfway test
-// for all four at once, powfCube lane by lane only when a lane is not sure. A cube of +0 is +0
-// either way (powf (+0, 3) is +0), so silence stays on the fast side.
+// for all four at once (on the low 32 bits of each cube, so that plain SSE2 compares serve), and
+// powfCube lane by lane only when a lane is not sure. A cube of +0 is +0 either way (powf (+0, 3)
+// is +0), so silence stays on the fast side.
 inline shaperlanes::Four powfCube (shaperlanes::Four h) noexcept
 {
     using Two = double __attribute__ ((vector_size (16)));
     using TwoBits = long long __attribute__ ((vector_size (16)));
-    const Two lo { static_cast<double> (h[0]), static_cast<double> (h[1]) };
-    const Two hi { static_cast<double> (h[2]), static_cast<double> (h[3]) };
-    const Two p[2] = { lo * lo * lo, hi * hi * hi };
-    TwoBits sure[2];
-    for (int half = 0; half < 2; ++half)
-    {
-        TwoBits bits;
-        std::memcpy (&bits, &p[half], sizeof (bits));
-        const TwoBits low = (bits & ((1LL << 29) - 1)) - (1LL << 28);
-        constexpr long long margin = 1LL << 22;
-        sure[half] = ((p[half] >= 0x1p-120) & (p[half] <= 0x1p120) & ((low > margin) | (low < -margin)))
-                   | (p[half] == 0.0);
-    }
-    if ((sure[0][0] & sure[0][1] & sure[1][0] & sure[1][1]) == 0)
+    using FourInt = int __attribute__ ((vector_size (16)));
+    const Two lo = __builtin_convertvector (__builtin_shufflevector (h, h, 0, 1), Two);
+    const Two hi = __builtin_convertvector (__builtin_shufflevector (h, h, 2, 3), Two);
+    const Two p0 = lo * lo * lo, p1 = hi * hi * hi;
+    // Outside the normal range (NaN included) and not zero.
+    const TwoBits far = (~((p0 >= 0x1p-120) & (p0 <= 0x1p120)) & (p0 != 0.0))
+                      | (~((p1 >= 0x1p-120) & (p1 <= 0x1p120)) & (p1 != 0.0));
+    FourInt w0, w1;
+    std::memcpy (&w0, &p0, sizeof (w0));
+    std::memcpy (&w1, &p1, sizeof (w1));
+    const FourInt low = __builtin_shufflevector (w0, w1, 0, 2, 4, 6);
+    const FourInt offset = (low & ((1 << 29) - 1)) - (1 << 28);
+    const FourInt near = (offset <= (1 << 22)) & (offset >= -(1 << 22));
+    if ((far[0] | far[1]) != 0 || (near[0] | near[1] | near[2] | near[3]) != 0)
     {
         for (int k = 0; k < 4; ++k)
             h[k] = powfCube (h[k]);
         return h;
     }
-    return shaperlanes::Four { static_cast<float> (p[0][0]), static_cast<float> (p[0][1]),
-                               static_cast<float> (p[1][0]), static_cast<float> (p[1][1]) };
+    const auto f0 = __builtin_convertvector (p0, float __attribute__ ((vector_size (8))));
+    const auto f1 = __builtin_convertvector (p1, float __attribute__ ((vector_size (8))));
+    return __builtin_shufflevector (f0, f1, 0, 1, 2, 3);
 }
 
 // The sign factor of g: -1 below zero, else 1 (NaN included).

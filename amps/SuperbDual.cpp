@@ -89,22 +89,28 @@ float SuperbDual::processSample (float x) noexcept
     return mix (y1, y2);
 }
 
-void SuperbDual::runPathStretch (Path& p, Waveshaper& pathShaper, float volume, const float* x, double* y, int m) noexcept
-{
-    const double v = volume;
-    auto drive = [v] (float in) { return static_cast<float> (v * static_cast<double> (in)); };
-    float u[kSteadyStretch], g[kSteadyStretch];
-    amp::cascade (x, u, m, drive, p.highPass, p.shelf);
-    pathShaper.processBlock (u, g, m, [] (auto s) { return curve (s); });
-    amp::cascade (g, y, m, p.toneStack);
-}
-
-// Both paths a stretch at a time, each sample as processSample gives it.
+// Both paths a stretch at a time, each sample as processSample gives it. The two paths' filters
+// run side by side in one loop on copies in locals: two independent recursions at once.
 void SuperbDual::processStretch (const float* x, float* y, int m) noexcept
 {
-    double y1[kSteadyStretch], y2[kSteadyStretch];
-    runPathStretch (path1, shaper, volume1.value, x, y1, m);
-    runPathStretch (path2, shaper2, volume2.value, x, y2, m);
+    const double v1 = volume1.value, v2 = volume2.value;
+    Path a = path1, b = path2;
+    float u1[kSteadyStretch], u2[kSteadyStretch];
     for (int i = 0; i < m; ++i)
-        y[i] = mix (y1[i], y2[i]);
+    {
+        u1[i] = a.shelf.process (a.highPass.process (static_cast<float> (v1 * static_cast<double> (x[i]))));
+        u2[i] = b.shelf.process (b.highPass.process (static_cast<float> (v2 * static_cast<double> (x[i]))));
+    }
+    float g1[kSteadyStretch], g2[kSteadyStretch];
+    const auto pathCurve = [] (auto s) { return curve (s); };
+    shaper.processBlock (u1, g1, m, pathCurve);
+    shaper2.processBlock (u2, g2, m, pathCurve);
+    for (int i = 0; i < m; ++i)
+    {
+        const double y1 = a.toneStack.process (static_cast<double> (g1[i]));
+        const double y2 = b.toneStack.process (static_cast<double> (g2[i]));
+        y[i] = mix (y1, y2);
+    }
+    path1 = a;
+    path2 = b;
 }

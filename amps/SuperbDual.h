@@ -43,8 +43,6 @@ public:
 
     void designPathToneStack (Path& p, float tone) noexcept;
     double runPath (Path& p, Waveshaper& pathShaper, float volume, float x) noexcept;
-    // runPath over a stretch.
-    void runPathStretch (Path& p, Waveshaper& pathShaper, float volume, const float* x, double* y, int m) noexcept;
     // The two paths' sum as the output.
     float mix (double y1, double y2) const noexcept;
 

@@ -31,7 +31,8 @@ using shaperlanes::Four;
 std::vector<float> curveInputs()
 {
     std::vector<float> v { 0.0f, -0.0f, 1.0e-38f, -1.0e-38f, 1.0e-45f, 1.0e30f, -1.0e30f,
-                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(), 1.0e-13f, 2.0e-13f, 1.0e13f };
     // A geometric sweep from 1e-12 to 1e6 on both signs, and a fine linear one around the knees.
     for (double x = 1.0e-12; x < 1.0e6; x *= 1.0007)
     {
@@ -71,7 +72,7 @@ void expectLanesMatchOnePoint (const char* name, Curve curve)
         {
             const float one = curve (in[i + static_cast<std::size_t> (k)]);
             const float lane = lanes[k];
-            if (std::memcmp (&one, &lane, sizeof (float)) != 0 && ! (std::isnan (one) && std::isnan (lane)))
+            if (std::memcmp (&one, &lane, sizeof (float)) != 0)
                 ++mismatches;
         }
     }
