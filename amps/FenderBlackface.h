@@ -23,6 +23,8 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    void preShapeStretch (const float* x, float* u, int m) noexcept;
+    void postShapeStretch (float* s, int m) noexcept;
     static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
 
     static float curve (float g) noexcept

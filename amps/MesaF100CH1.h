@@ -36,6 +36,8 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    void preShapeStretch (const float* x, float* u, int m) noexcept;
+    void postShapeStretch (float* s, int m) noexcept;
     static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
 
     amp::Section<float, 2> sections[7];
