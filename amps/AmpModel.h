@@ -24,7 +24,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace amp
 {
@@ -174,6 +176,68 @@ inline void cascade (const In* in, Out* out, int m, Stages&... stages) noexcept
             out[i] = static_cast<Out> (detail::throughStages (in[i], local...));
         (detail::writeBack (originals, local), ...);
     } (stages..., stages...);
+}
+
+namespace detail
+{
+template <typename S, typename = void>
+struct IsSection : std::false_type {};
+template <typename S>
+struct IsSection<S, std::void_t<decltype (&S::process)>> : std::true_type {};
+
+// A section is held by reference (its history is the model's), anything else by value.
+template <typename S>
+using StageHolder = std::conditional_t<IsSection<std::decay_t<S>>::value, std::decay_t<S>&, std::decay_t<S>>;
+}
+
+// A chain's stages as cascadeSideBySide takes them.
+template <typename... S>
+inline std::tuple<detail::StageHolder<S>...> stages (S&&... s) noexcept
+{
+    return std::tuple<detail::StageHolder<S>...> (std::forward<S> (s)...);
+}
+
+namespace detail
+{
+template <typename Tuple>
+inline auto localCopy (const Tuple& t) noexcept
+{
+    return std::apply ([] (const auto&... s) { return std::tuple<std::decay_t<decltype (s)>...> (s...); }, t);
+}
+
+template <typename V, typename Locals>
+inline auto throughTuple (V v, Locals& l) noexcept
+{
+    return std::apply ([v] (auto&... s) { return throughStages (v, s...); }, l);
+}
+
+template <typename Tuple, typename Locals, std::size_t... I>
+inline void writeBackAll (Tuple& t, const Locals& l, std::index_sequence<I...>) noexcept
+{
+    (writeBack (std::get<I> (t), std::get<I> (l)), ...);
+}
+}
+
+// Two independent chains over their own stretches in one loop, each sample of each as cascade
+// gives it: the recursions of both run side by side instead of one after the other.
+template <typename TupleA, typename TupleB>
+inline void cascadeSideBySide (const float* inA, float* outA, int mA, TupleA a, const float* inB, float* outB, int mB,
+                               TupleB b) noexcept
+{
+    auto la = detail::localCopy (a);
+    auto lb = detail::localCopy (b);
+    const int both = mA < mB ? mA : mB;
+    for (int i = 0; i < both; ++i)
+    {
+        outA[i] = static_cast<float> (detail::throughTuple (inA[i], la));
+        outB[i] = static_cast<float> (detail::throughTuple (inB[i], lb));
+    }
+    for (int i = both; i < mA; ++i)
+        outA[i] = static_cast<float> (detail::throughTuple (inA[i], la));
+    for (int i = both; i < mB; ++i)
+        outB[i] = static_cast<float> (detail::throughTuple (inB[i], lb));
+    detail::writeBackAll (a, la, std::make_index_sequence<std::tuple_size_v<TupleA>> {});
+    detail::writeBackAll (b, lb, std::make_index_sequence<std::tuple_size_v<TupleB>> {});
 }
 
 // The knob names most amplifiers have, in parameter order.
@@ -451,8 +515,14 @@ private:
     template <class M>
     static constexpr bool hasWholeStretchFlag (long) { return false; }
 
+    static constexpr int kPiece = 16;
+
     static constexpr bool runsWholeStretch() { return runsInStretches() && ! shapesInStretches(); }
 
+    template <class M>
+    static constexpr auto hasShapeStages (int) -> decltype (&M::preShapeStages, &M::postShapeStages, bool()) { return true; }
+    template <class M>
+    static constexpr bool hasShapeStages (long) { return false; }
     template <class M>
     static constexpr auto hasPreShapeStretch (int) -> decltype (&M::preShapeStretch, bool()) { return true; }
     template <class M>
@@ -474,7 +544,7 @@ private:
 
     float finishSample (float s) noexcept
     {
-        if constexpr (runsWholeStretch() || hasPostShapeStretch<Model> (0))
+        if constexpr (runsWholeStretch() || hasPostShapeStretch<Model> (0) || hasShapeStages<Model> (0))
             return s;
         else
             return model().postShape (s);
@@ -482,7 +552,24 @@ private:
 
     void shapeStretch (const float* x, float* s, int m) noexcept
     {
-        if constexpr (shapesInStretches())
+        if constexpr (hasShapeStages<Model> (0))
+        {
+            // In pieces: the stages after the shaper for one piece run side by side with the
+            // stages before it for the next, each in its own order.
+            float u[kSteadyStretch];
+            const auto none = std::tuple<> {};
+            amp::cascadeSideBySide (x, u, m < kPiece ? m : kPiece, model().preShapeStages(), nullptr, nullptr, 0, none);
+            for (int start = 0; start < m; start += kPiece)
+            {
+                const int len = m - start < kPiece ? m - start : kPiece;
+                shaper.processBlock (u + start, s + start, len, model().shaperCurve());
+                const int next = start + kPiece;
+                const int nextLen = next >= m ? 0 : (m - next < kPiece ? m - next : kPiece);
+                amp::cascadeSideBySide (s + start, s + start, len, model().postShapeStages(),
+                                        x + next, u + next, nextLen, model().preShapeStages());
+            }
+        }
+        else if constexpr (shapesInStretches())
         {
             float u[kSteadyStretch];
             if constexpr (hasPreShapeStretch<Model> (0))

@@ -85,18 +85,3 @@ float BogerShiva::postShape (float w) noexcept
     return z * 40.0f * master.value;
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void BogerShiva::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const float p = preamp.value;
-    auto drive = [p] (float v) { return static_cast<double> (v * p); };
-    amp::cascade (x, u, m, drive, inputSection, toneStack);
-}
-
-void BogerShiva::postShapeStretch (float* s, int m) noexcept
-{
-    const float g = master.value;
-    auto level = [g] (float z) { return z * 40.0f * g; };
-    amp::cascade (s, s, m, presence, level);
-}

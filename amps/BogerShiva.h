@@ -23,8 +23,19 @@ public:
     bool settled() const noexcept { return master.settled() && preamp.settled() && bass.settled() && treble.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    void preShapeStretch (const float* x, float* u, int m) noexcept;
-    void postShapeStretch (float* s, int m) noexcept;
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = preamp.value;
+        auto drive = [p] (float v) { return static_cast<double> (v * p); };
+        return amp::stages (std::move (drive), inputSection, toneStack);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float z) { return z * 40.0f * g; };
+        return amp::stages (presence, std::move (level));
+    }
     static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
     float presenceTarget = 0.0f;

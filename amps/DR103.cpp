@@ -84,18 +84,3 @@ float DR103::postShape (float s) noexcept
     return z * 4.0f * master.value;
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void DR103::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const double p = preamp.value;
-    auto drive = [p] (float v) { return static_cast<float> (static_cast<double> (v) * 20.07946 * p); };
-    amp::cascade (x, u, m, drive, input1, input2, toneStack);
-}
-
-void DR103::postShapeStretch (float* s, int m) noexcept
-{
-    const float g = master.value;
-    auto level = [g] (float z) { return z * 4.0f * g; };
-    amp::cascade (s, s, m, presence, level);
-}

@@ -84,18 +84,3 @@ float DiezelVH4::postShape (float w) noexcept
     return (master.value * z) * 0.9f;
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void DiezelVH4::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const double p = preamp.value;
-    auto drive = [p] (float v) { return p * (static_cast<double> (v) * 200.0); };
-    amp::cascade (x, u, m, drive, inputHighPass, inputShelf, inputLowPass);
-}
-
-void DiezelVH4::postShapeStretch (float* s, int m) noexcept
-{
-    const float g = master.value;
-    auto level = [g] (float z) { return (g * z) * 0.9f; };
-    amp::cascade (s, s, m, toneStack, presence, level);
-}

@@ -69,18 +69,3 @@ float FenderBlackface::postShape (float w) noexcept
     return outputBandPass.process (outputLowPass.process (g));
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void FenderBlackface::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const double p = preamp.value;
-    auto drive = [p] (float v) { return ((static_cast<double> (v) * 40.7946) * p) * p; };
-    amp::cascade (x, u, m, drive, inputSection1, inputSection2);
-}
-
-void FenderBlackface::postShapeStretch (float* s, int m) noexcept
-{
-    const double g = master.value;
-    auto level = [g] (double y) { return static_cast<float> (((y * 17.0) * g) * g); };
-    amp::cascade (s, s, m, toneStack, level, outputLowPass, outputBandPass);
-}

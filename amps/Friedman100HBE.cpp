@@ -98,18 +98,3 @@ float Friedman100HBE::postShape (float s) noexcept
     return z * 1.5f * master.value;
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void Friedman100HBE::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const float p = preamp.value;
-    auto drive = [p] (float v) { return v * 500.0f * p; };
-    amp::cascade (x, u, m, drive, inputSection);
-}
-
-void Friedman100HBE::postShapeStretch (float* s, int m) noexcept
-{
-    const float g = master.value;
-    auto level = [g] (float z) { return z * 1.5f * g; };
-    amp::cascade (s, s, m, toneStack, presence, level);
-}

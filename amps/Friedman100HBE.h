@@ -41,8 +41,19 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    void preShapeStretch (const float* x, float* u, int m) noexcept;
-    void postShapeStretch (float* s, int m) noexcept;
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = preamp.value;
+        auto drive = [p] (float v) { return v * 500.0f * p; };
+        return amp::stages (std::move (drive), inputSection);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float z) { return z * 1.5f * g; };
+        return amp::stages (toneStack, presence, std::move (level));
+    }
     static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
     float presenceTarget = 0.0f;

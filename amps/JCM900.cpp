@@ -98,18 +98,3 @@ float JCM900::postShape (float s) noexcept
     return (z * 2.5f) * master.value;
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void JCM900::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const double p = preamp.value;
-    auto drive = [p] (float v) { return ((static_cast<double> (v) * 12.91293504) * p) * p; };
-    amp::cascade (x, u, m, drive, sectionA);
-}
-
-void JCM900::postShapeStretch (float* s, int m) noexcept
-{
-    const float g = master.value;
-    auto level = [g] (float z) { return (z * 2.5f) * g; };
-    amp::cascade (s, s, m, sectionB, toneStack, presence, level);
-}

@@ -65,18 +65,3 @@ float MarshallSLP::postShape (float w) noexcept
     return static_cast<float> (static_cast<double> (z * master.value) * 2.5);
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void MarshallSLP::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const float p = preamp.value;
-    auto drive = [p] (float v) { return ((p * v) * p) * 150.0f; };
-    amp::cascade (x, u, m, drive, inputLowPass);
-}
-
-void MarshallSLP::postShapeStretch (float* s, int m) noexcept
-{
-    const float g = master.value;
-    auto level = [g] (float z) { return static_cast<float> (static_cast<double> (z * g) * 2.5); };
-    amp::cascade (s, s, m, toneStack, presence, level);
-}

@@ -35,18 +35,3 @@ float MesaF100CH2::postShape (float g) noexcept
     return static_cast<float> (static_cast<double> (master.value * out) * 0.4);
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void MesaF100CH2::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const float p = preamp.value;
-    auto drive = [p] (float v) { return (v * 600.0f) * p; };
-    amp::cascade (x, u, m, drive, input, toneStack, sections[0], sections[1]);
-}
-
-void MesaF100CH2::postShapeStretch (float* s, int m) noexcept
-{
-    const float g = master.value;
-    auto level = [g] (float out) { return static_cast<float> (static_cast<double> (g * out) * 0.4); };
-    amp::cascade (s, s, m, sections[2], sections[3], sections[4], level);
-}

@@ -68,18 +68,3 @@ float OrangeAD30::postShape (float w) noexcept
     return static_cast<float> (z * 2.0 * static_cast<double> (master.value));
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void OrangeAD30::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const double p = preamp.value;
-    auto drive = [p] (double y) { return static_cast<float> (y * 400.0 * p); };
-    amp::cascade (x, u, m, inputBandPass, drive);
-}
-
-void OrangeAD30::postShapeStretch (float* s, int m) noexcept
-{
-    const double g = master.value;
-    auto level = [g] (double z) { return static_cast<float> (z * 2.0 * g); };
-    amp::cascade (s, s, m, toneStack, level);
-}

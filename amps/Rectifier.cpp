@@ -128,19 +128,3 @@ float Rectifier::postShape (float s) noexcept
     return master.value * y * 1.8f;
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void Rectifier::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const float p = gain.value;
-    auto drive = [p] (float v) { return v * 5.0f * p; };
-    amp::cascade (x, u, m, drive, inputHighPass, preShaper);
-}
-
-void Rectifier::postShapeStretch (float* s, int m) noexcept
-{
-    const float g = master.value;
-    auto level = [g] (float y) { return g * y * 1.8f; };
-    amp::cascade (s, s, m, toneStack, fixedA, fixedB, fixedC);
-    amp::cascade (s, s, m, fixedD, presence, level);
-}

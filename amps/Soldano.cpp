@@ -56,18 +56,3 @@ float Soldano::postShape (float s) noexcept
     return (z * 2.8f) * master.value;
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void Soldano::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const double p = preamp.value;
-    auto drive = [p] (float v) { return ((static_cast<double> (v) * 200000.0) * p) * p; };
-    amp::cascade (x, u, m, drive, sectionA, sectionB);
-}
-
-void Soldano::postShapeStretch (float* s, int m) noexcept
-{
-    const float g = master.value;
-    auto level = [g] (float z) { return (z * 2.8f) * g; };
-    amp::cascade (s, s, m, toneStack, presence, level);
-}

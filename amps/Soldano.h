@@ -20,8 +20,19 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    void preShapeStretch (const float* x, float* u, int m) noexcept;
-    void postShapeStretch (float* s, int m) noexcept;
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const double p = preamp.value;
+        auto drive = [p] (float v) { return ((static_cast<double> (v) * 200000.0) * p) * p; };
+        return amp::stages (std::move (drive), sectionA, sectionB);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float z) { return (z * 2.8f) * g; };
+        return amp::stages (toneStack, presence, std::move (level));
+    }
     static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
     template <typename T> // one point or four side by side

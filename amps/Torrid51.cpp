@@ -130,18 +130,3 @@ float Torrid51::postShape (float s) noexcept
     return z * 7.0f * master.value;
 }
 
-// preShape and postShape over a stretch: the same stages in the same order, their histories in
-// registers.
-void Torrid51::preShapeStretch (const float* x, float* u, int m) noexcept
-{
-    const float p = preamp.value;
-    auto drive = [p] (float v) { return v * 2000.0f * p; };
-    amp::cascade (x, u, m, drive, input1, input2);
-}
-
-void Torrid51::postShapeStretch (float* s, int m) noexcept
-{
-    const float g = master.value;
-    auto level = [g] (float z) { return z * 7.0f * g; };
-    amp::cascade (s, s, m, toneStack, outputSection, presence, level);
-}
