@@ -190,6 +190,21 @@ template <typename S>
 using StageHolder = std::conditional_t<IsSection<std::decay_t<S>>::value, std::decay_t<S>&, std::decay_t<S>>;
 }
 
+// Up to eight single-precision second-order sections in a row over a stretch, one section per
+// vector lane: at step t lane k runs section k on sample t - k, its input the output lane k - 1
+// gave a step before. Each lane does process()'s operations in process()'s order, so every sample
+// leaves with the bits that calling the sections in turn gives; the histories go back afterwards.
+void runSectionsInLanes (Section<float, 2>* const* sections, int count, const float* in, float* out, int m) noexcept;
+
+// The same for sections that follow one another in an array.
+inline void runSectionsInLanes (Section<float, 2>* first, int count, const float* in, float* out, int m) noexcept
+{
+    Section<float, 2>* s[8];
+    for (int k = 0; k < count && k < 8; ++k)
+        s[k] = first + k;
+    runSectionsInLanes (s, count, in, out, m);
+}
+
 // A chain's stages as cascadeSideBySide takes them.
 template <typename... S>
 inline std::tuple<detail::StageHolder<S>...> stages (S&&... s) noexcept

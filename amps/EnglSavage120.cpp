@@ -52,8 +52,8 @@ void EnglSavage120::preShapeStretch (const float* x, float* u, int m) noexcept
 {
     const double pre = preamp.value;
     auto input = [pre] (float v) { return static_cast<float> (static_cast<double> (v) * 400.0 * pre); };
-    amp::cascade (x, u, m, input, sections[0], sections[1], sections[2], sections[3]);
-    amp::cascade (u, u, m, sections[4], sections[5], sections[6], sections[7], sections[8]);
+    amp::cascade (x, u, m, input, sections[0]);
+    amp::runSectionsInLanes (sections + 1, 8, u, u, m);
 }
 
 void EnglSavage120::postShapeStretch (float* s, int m) noexcept

@@ -1,6 +1,8 @@
-// The shaper runs a curve on four points side by side where the curve has a four-lane form: each
-// lane must give the bits of the one-point form, over the whole range a shaper input reaches
-// (zero, tiny, the knee, deep saturation, both signs) and at the powf cube's halfway points.
+// Work done side by side in vector lanes must give the bits of the plain form. The shaper runs a
+// curve on four points at once where the curve has a four-lane form: each lane must match the
+// one-point form over the whole range a shaper input reaches (zero, tiny, the knee, deep
+// saturation, both signs) and at the powf cube's halfway points. Second-order sections in a row
+// run one per lane: every output and every history must match calling them in turn.
 #include "amps/BogerShiva.h"
 #include "amps/Bassman.h"
 #include "amps/EnglSavage120.h"
@@ -14,10 +16,13 @@
 #include "amps/SuperbDual.h"
 #include "amps/Torrid51.h"
 #include "amps/VoxAC30.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -95,4 +100,31 @@ TEST (CurveLanes, FourLaneCurvesGiveTheOnePointBits)
     expectLanesMatchOnePoint ("Soldano", [] (auto g) { return Soldano::curve (g); });
     expectLanesMatchOnePoint ("SuperbDual", [] (auto g) { return SuperbDual::curve (g); });
     expectLanesMatchOnePoint ("VoxAC30", [] (auto g) { return VoxAC30::curve (g); });
+}
+
+TEST (SectionLanes, SectionsOnePerLaneMatchCallingThemInTurn)
+{
+    const auto signal = testsig::guitar (600, 9);
+    for (int count : { 1, 3, 8 })
+        for (int m : { 1, 3, 7, 8, 9, 64 })
+        {
+            // The high-gain family's sections at 44.1 kHz, their histories warmed up alike.
+            amp::Section<float, 2> plain[12], lanes[12];
+            amp::designSecondOrders (amp::kSavageSections, 44100.0f, plain);
+            for (int i = 0; i < 200; ++i)
+                amp::runSections (plain, 0, 12, signal[static_cast<std::size_t> (i)] * 400.0f);
+            std::copy (std::begin (plain), std::end (plain), std::begin (lanes));
+            for (int pos = 200; pos + m <= 600; pos += m)
+            {
+                std::vector<float> in (static_cast<std::size_t> (m)), expected (in.size()), got (in.size());
+                for (int i = 0; i < m; ++i)
+                    in[static_cast<std::size_t> (i)] = signal[static_cast<std::size_t> (pos + i)] * 400.0f;
+                for (int i = 0; i < m; ++i)
+                    expected[static_cast<std::size_t> (i)] = amp::runSections (plain, 2, 2 + count, in[static_cast<std::size_t> (i)]);
+                amp::runSectionsInLanes (lanes + 2, count, in.data(), got.data(), m);
+                ASSERT_EQ (std::memcmp (expected.data(), got.data(), sizeof (float) * in.size()), 0) << count << " " << m;
+            }
+            for (int k = 0; k < 12; ++k)
+                EXPECT_EQ (std::memcmp (&plain[k], &lanes[k], sizeof (plain[k])), 0) << count << " " << m << " " << k;
+        }
 }
