@@ -123,57 +123,48 @@ void expectSteadyBlocksMatchPerSample (const std::vector<float>& knobs, PerSampl
 }
 }
 
+namespace
+{
+constexpr float kSixKnobs[] { 0.5f, 0.6f, 0.7f, 0.4f, 0.3f, 0.8f };
+
+// An amplifier's sample: a glide step (a redesign while a tone knob moves), then the chain.
+const auto ampSample = [] (auto& m, float x)
+{
+    if (m.smoothStep())
+        m.updateToneStack();
+    return m.processSample (x);
+};
+}
+
 TEST (SteadyPath, SteadyBlocksMatchThePerSampleChains)
 {
     expectSteadyBlocksMatchPerSample<DER_Oruvuvedo> ({ 0.3f, 0, 0, 0, 0, 0 },
                                                      [] (DER_Oruvuvedo& m, float x) { return m.processSample (x); });
-    const std::vector<float> six { 0.5f, 0.6f, 0.7f, 0.4f, 0.3f, 0.8f };
-    // An amplifier's sample: a glide step (a redesign while a tone knob moves), then the chain.
-    const auto ampSample = [] (auto& m, float x)
-    {
-        if (m.smoothStep())
-            m.updateToneStack();
-        return m.processSample (x);
-    };
+    const std::vector<float> six (std::begin (kSixKnobs), std::end (kSixKnobs));
     expectSteadyBlocksMatchPerSample<Marshell800> (six, ampSample);
     expectSteadyBlocksMatchPerSample<EnglSavage120> (six, ampSample);
     expectSteadyBlocksMatchPerSample<Rectifier> (six, ampSample);
     expectSteadyBlocksMatchPerSample<EnglPowerballCH3> (six, ampSample);
 }
 
-// Every other amplifier with a steady path (stretch-wise stages, curves four points at a time).
+namespace
+{
+template <class... Models>
+void expectSteadyPathsMatch()
+{
+    const std::vector<float> six (std::begin (kSixKnobs), std::end (kSixKnobs));
+    (expectSteadyBlocksMatchPerSample<Models> (six, ampSample), ...);
+}
+}
+
+// Every other amplifier with a steady path (stretch-wise stages, curves four points at a time);
+// knobs past a model's count are ignored.
 TEST (SteadyPath, EveryAmplifierSteadyPathMatchesItsPerSampleChain)
 {
-    const std::vector<float> six { 0.5f, 0.6f, 0.7f, 0.4f, 0.3f, 0.8f };
-    // Knobs past a model's count are ignored.
-    const auto ampSample = [] (auto& m, float x)
-    {
-        if (m.smoothStep())
-            m.updateToneStack();
-        return m.processSample (x);
-    };
-    expectSteadyBlocksMatchPerSample<Bassman> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<BogerShiva> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<CarvinLeadCH> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<DR103> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<DiezelVH4> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<EnglPowerballCH1> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<EnglPowerballCH2> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<FenderBlackface> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<Friedman100HBE> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<JCM900> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<JTM45> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<MarshallSLP> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<MatchlessCheiftainReverb> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<MesaF100CH1> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<MesaF100CH2> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<OrangeAD30> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<Soldano> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<Torrid51> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<Tweed5E3> (six, ampSample);
-    expectSteadyBlocksMatchPerSample<VoxAC30> (six, ampSample);
-    // Whole stretches: two shaping paths; a linear chain with each of its mid filters.
-    expectSteadyBlocksMatchPerSample<SuperbDual> (six, ampSample);
+    expectSteadyPathsMatch<Bassman, BogerShiva, CarvinLeadCH, DR103, DiezelVH4, EnglPowerballCH1, EnglPowerballCH2,
+                           FenderBlackface, Friedman100HBE, JCM900, JTM45, MarshallSLP, MatchlessCheiftainReverb,
+                           MesaF100CH1, MesaF100CH2, OrangeAD30, Soldano, Torrid51, Tweed5E3, VoxAC30, SuperbDual>();
+    // A linear chain whole stretches at a time, with each of its mid filters.
     for (float selector : { 0.1f, 0.5f, 0.9f })
         expectSteadyBlocksMatchPerSample<AmpegSVT> ({ selector, 0.6f, 0.7f, 0.4f, 0.3f, 0.8f }, ampSample);
 }
