@@ -22,6 +22,17 @@ public:
     bool settled() const noexcept { return master.settled() && bass.settled() && middle.settled() && treble.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = preampTarget;
+        return amp::stages (inputBandPass, shelfA, shelfB, [p] (float w) { return w * p; });
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        return amp::stages (toneStack, presence, [g] (float z) { return z * g * 0.25f; });
+    }
     static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
     template <typename T> // one point or four side by side

@@ -22,6 +22,18 @@ public:
     bool settled() const noexcept { return master.settled() && bass.settled() && treble.settled() && preamp.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const double p = preamp.value;
+        auto drive = [p] (float x) { return static_cast<float> (((static_cast<double> (x) * 25.0) * p) * p); };
+        return amp::stages (std::move (drive), inputHighPass, dcBlocker);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        return amp::stages (toneStack, presence, [g] (float z) { return ((z * -10.0f) * g) * g; });
+    }
     static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
     template <typename T> // one point or four side by side
