@@ -16,6 +16,8 @@
 // A mono class whose sample is processed before the fade step (the gain applied is the one after
 // that step either way) also declares static constexpr bool kProcessBeforeFade = true.
 // The template runs targets, smoothing, redesign triggers, the fades and the output rule.
+// Steady blocks (no glide, no fade-out) may run faster paths a stretch at a time, each with the
+// same bits as processSample: see shapesInStretches and runsInStretches below.
 
 #include "../dsp/InputGuard.h"
 #include "../dsp/ModuleBase.h"
@@ -137,13 +139,6 @@ struct LeadingB1Section : Section<T, N>
 // A fourth-order double-precision section in iirStep4's b1-first sum order.
 using Step4Section = LeadingB1Section<double, 4>;
 
-// Runs every sample of in (m of them) through the given stages in turn into out (in place when
-// in is out): a stage is a
-// section (its process) or a callable. The stages work on copies held in locals, written back
-// at the end, so that their histories stay in registers across the stretch instead of going
-// through memory on every sample; each sample meets the same operations in the same order as
-// calling the stages one after another, and the value passed from one stage to the next keeps
-// the type the stage returns (a double section feeding a double section stays double).
 namespace detail
 {
 // A section's history goes back; a callable (a gain, say) has none.
@@ -167,6 +162,13 @@ inline auto throughStages (V v, S& stage, Rest&... rest) noexcept
 }
 }
 
+// Runs every sample of in (m of them) through the given stages in turn into out (in place when
+// in is out): a stage is a section (its process) or a callable. The stages work on copies held
+// in locals, written back at the end, so that their histories stay in registers across the
+// stretch instead of going through memory on every sample; each sample meets the same operations
+// in the same order as calling the stages one after another, and the value passed from one stage
+// to the next keeps the type the stage returns (a double section feeding a double section stays
+// double).
 template <typename In, typename Out, typename... Stages>
 inline void cascade (const In* in, Out* out, int m, Stages&... stages) noexcept
 {
@@ -517,9 +519,10 @@ private:
 
     // A model without a shaper (or with more than one) may instead declare kRunsInStretches and
     // settled(), and run a steady stretch itself: processStretch (x, y, m) with the same result
-    // as processSample for each sample. A shaping model may run its parts before and after the
-    // shaper a stretch at a time too: preShapeStretch (x, u, m) and postShapeStretch (s, m), the
-    // latter in place.
+    // as processSample for each sample. A shaping model may give its parts before and after the
+    // shaper as stages (preShapeStages() and postShapeStages(), each an amp::stages list that
+    // does what preShape / postShape do), run in pieces side by side; or run them a stretch at a
+    // time itself: preShapeStretch (x, u, m) and postShapeStretch (s, m), the latter in place.
     static constexpr bool runsInStretches()
     {
         if constexpr (hasWholeStretchFlag<Model> (0)) return Model::kRunsInStretches || shapesInStretches();
@@ -572,8 +575,8 @@ private:
             // In pieces: the stages after the shaper for one piece run side by side with the
             // stages before it for the next, each in its own order.
             float u[kSteadyStretch];
-            const auto none = std::tuple<> {};
-            amp::cascadeSideBySide (x, u, m < kPiece ? m : kPiece, model().preShapeStages(), nullptr, nullptr, 0, none);
+            amp::cascadeSideBySide (x, u, m < kPiece ? m : kPiece, model().preShapeStages(), nullptr, nullptr, 0,
+                                    std::tuple<> {});
             for (int start = 0; start < m; start += kPiece)
             {
                 const int len = m - start < kPiece ? m - start : kPiece;
