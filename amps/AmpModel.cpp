@@ -1,5 +1,7 @@
 #include "AmpModel.h"
 
+#include "../dsp/Multiversion.h"
+
 namespace amp
 {
 void passiveToneStackAnalog (const ToneStackComponents& c, double l, double m, double t,
@@ -88,5 +90,69 @@ void designFeedbackPresence (const FeedbackPresence& k, float P, float fs, Prese
     a[1] = k.d2x2 * fs2 - k.npx2 * fs2P - k.d0x2;
     a[2] = k.d1 * f + k.np * fs2P - k.d2 * fs2 - k.dp * fsP - k.d0;
     s.setCoefficients (b, a);
+}
+} // namespace amp
+
+namespace amp
+{
+// The lanes' arithmetic is plain vector arithmetic (no contraction), so the x86-64-v3 build and
+// the baseline give the same bits.
+QUARVO_MULTIVERSION
+void runSectionsInLanes (Section<float, 2>* const* sections, int count, const float* in, float* out, int m) noexcept
+{
+    using Eight = float __attribute__ ((vector_size (32)));
+    using EightMask = int __attribute__ ((vector_size (32)));
+    if (m <= 0 || count <= 0)
+        return;
+    count = count > 8 ? 8 : count;
+    // Lanes past count run an identity section that nothing reads.
+    Eight b0 {}, b1 {}, b2 {}, a0 {}, a1 {}, a2 {}, x1 {}, x2 {}, y1 {}, y2 {};
+    for (int k = 0; k < 8; ++k)
+    {
+        if (k < count)
+        {
+            const auto& s = *sections[k];
+            b0[k] = s.b[0]; b1[k] = s.b[1]; b2[k] = s.b[2];
+            a0[k] = s.a[0]; a1[k] = s.a[1]; a2[k] = s.a[2];
+            x1[k] = s.x[1]; x2[k] = s.x[2]; y1[k] = s.y[1]; y2[k] = s.y[2];
+        }
+        else
+        {
+            b0[k] = 1.0f;
+            a0[k] = 1.0f;
+        }
+    }
+    const EightMask lane { 0, 1, 2, 3, 4, 5, 6, 7 };
+    Eight previous {};
+    const int last = count - 1;
+    for (int t = 0; t < m + last; ++t)
+    {
+        const float input = t < m ? in[t] : 0.0f;
+        const Eight fresh { input, input, input, input, input, input, input, input };
+        // Lane 0 takes the new sample, lane k the output of lane k - 1 from the step before.
+        const Eight x0 = __builtin_shufflevector (previous, fresh, 8, 0, 1, 2, 3, 4, 5, 6);
+        Eight acc = b0 * x0;
+        acc += b1 * x1;
+        acc += b2 * x2;
+        acc -= a1 * y1;
+        acc -= a2 * y2;
+        const Eight y0 = acc / a0;
+        // A lane runs from step k (its first sample) to step k + m - 1 (its last).
+        const EightMask active = (lane <= t) & (t - lane < m);
+        x2 = active ? x1 : x2;
+        x1 = active ? x0 : x1;
+        y2 = active ? y1 : y2;
+        y1 = active ? y0 : y1;
+        previous = y0;
+        if (t >= last)
+            out[t - last] = y0[last];
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        auto& s = *sections[k];
+        s.x[1] = x1[k]; s.x[2] = x2[k]; s.y[1] = y1[k]; s.y[2] = y2[k];
+        // process() leaves x[0] and y[0] equal to x[1] and y[1].
+        s.x[0] = x1[k]; s.y[0] = y1[k];
+    }
 }
 } // namespace amp

@@ -16,6 +16,8 @@
 // A mono class whose sample is processed before the fade step (the gain applied is the one after
 // that step either way) also declares static constexpr bool kProcessBeforeFade = true.
 // The template runs targets, smoothing, redesign triggers, the fades and the output rule.
+// Steady blocks (no glide, no fade-out) may run faster paths a stretch at a time, each with the
+// same bits as processSample: see shapesInStretches and runsInStretches below.
 
 #include "../dsp/InputGuard.h"
 #include "../dsp/ModuleBase.h"
@@ -24,7 +26,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace amp
 {
@@ -89,8 +93,21 @@ struct Section
         for (int k = 1; k <= N; ++k) acc += b[k] * x[k];
         for (int k = 1; k <= N; ++k) acc -= a[k] * y[k];
         y[0] = acc / a[0];
-        for (int k = N; k > 0; --k) { x[k] = x[k - 1]; y[k] = y[k - 1]; }
+        shiftHistory();
         return y[0];
+    }
+
+    // Each history one place older, written out: as a loop the compiler makes it a call to
+    // memmove per sample.
+    template <int K = N>
+    void shiftHistory() noexcept
+    {
+        if constexpr (K > 0)
+        {
+            x[K] = x[K - 1];
+            y[K] = y[K - 1];
+            shiftHistory<K - 1>();
+        }
     }
 
     // Copies coefficients designed in another precision.
@@ -101,18 +118,144 @@ struct Section
     }
 };
 
-// A fourth-order double-precision section run by iirStep4 (its b1-first sum order).
-struct Step4Section
+// Direct form whose sum starts with b1 x1, then b0 x0, b2 x2, ...: the order some sections were
+// tuned with (iirStep3 / iirStep4 sum the same way), inline so that a stretch keeps it in registers.
+template <typename T, int N>
+struct LeadingB1Section : Section<T, N>
 {
-    double b[5] {}, a[5] {}, x[5] {}, y[5] {};
-
-    double process (double in) noexcept
+    T process (T in) noexcept
     {
-        x[0] = in;
-        iirStep4 (b, a, x, y);
-        return y[0];
+        auto& s = *this;
+        s.x[0] = in;
+        T acc = s.b[1] * s.x[1] + s.b[0] * s.x[0];
+        for (int k = 2; k <= N; ++k) acc += s.b[k] * s.x[k];
+        for (int k = 1; k <= N; ++k) acc -= s.a[k] * s.y[k];
+        s.y[0] = acc / s.a[0];
+        s.shiftHistory();
+        return s.y[0];
     }
 };
+
+// A fourth-order double-precision section in iirStep4's b1-first sum order.
+using Step4Section = LeadingB1Section<double, 4>;
+
+namespace detail
+{
+// A section's history goes back; a callable (a gain, say) has none.
+template <typename S>
+inline void writeBack (S& to, const S& from) noexcept
+{
+    if constexpr (std::is_copy_assignable_v<S>)
+        to = from;
+}
+
+template <typename V>
+inline V throughStages (V v) noexcept { return v; }
+
+template <typename V, typename S, typename... Rest>
+inline auto throughStages (V v, S& stage, Rest&... rest) noexcept
+{
+    if constexpr (std::is_invocable_v<S&, V>)
+        return throughStages (stage (v), rest...);
+    else
+        return throughStages (stage.process (v), rest...);
+}
+}
+
+// Runs every sample of in (m of them) through the given stages in turn into out (in place when
+// in is out): a stage is a section (its process) or a callable. The stages work on copies held
+// in locals, written back at the end, so that their histories stay in registers across the
+// stretch instead of going through memory on every sample; each sample meets the same operations
+// in the same order as calling the stages one after another, and the value passed from one stage
+// to the next keeps the type the stage returns (a double section feeding a double section stays
+// double).
+template <typename In, typename Out, typename... Stages>
+inline void cascade (const In* in, Out* out, int m, Stages&... stages) noexcept
+{
+    [in, out, m] (Stages&... originals, Stages... local) noexcept
+    {
+        for (int i = 0; i < m; ++i)
+            out[i] = static_cast<Out> (detail::throughStages (in[i], local...));
+        (detail::writeBack (originals, local), ...);
+    } (stages..., stages...);
+}
+
+namespace detail
+{
+template <typename S, typename = void>
+struct IsSection : std::false_type {};
+template <typename S>
+struct IsSection<S, std::void_t<decltype (&S::process)>> : std::true_type {};
+
+// A section is held by reference (its history is the model's), anything else by value.
+template <typename S>
+using StageHolder = std::conditional_t<IsSection<std::decay_t<S>>::value, std::decay_t<S>&, std::decay_t<S>>;
+}
+
+// Up to eight single-precision second-order sections in a row over a stretch, one section per
+// vector lane: at step t lane k runs section k on sample t - k, its input the output lane k - 1
+// gave a step before. Each lane does process()'s operations in process()'s order, so every sample
+// leaves with the bits that calling the sections in turn gives; the histories go back afterwards.
+void runSectionsInLanes (Section<float, 2>* const* sections, int count, const float* in, float* out, int m) noexcept;
+
+// The same for sections that follow one another in an array.
+inline void runSectionsInLanes (Section<float, 2>* first, int count, const float* in, float* out, int m) noexcept
+{
+    Section<float, 2>* s[8];
+    for (int k = 0; k < count && k < 8; ++k)
+        s[k] = first + k;
+    runSectionsInLanes (s, count, in, out, m);
+}
+
+// A chain's stages as cascadeSideBySide takes them.
+template <typename... S>
+inline std::tuple<detail::StageHolder<S>...> stages (S&&... s) noexcept
+{
+    return std::tuple<detail::StageHolder<S>...> (std::forward<S> (s)...);
+}
+
+namespace detail
+{
+template <typename Tuple>
+inline auto localCopy (const Tuple& t) noexcept
+{
+    return std::apply ([] (const auto&... s) { return std::tuple<std::decay_t<decltype (s)>...> (s...); }, t);
+}
+
+template <typename V, typename Locals>
+inline auto throughTuple (V v, Locals& l) noexcept
+{
+    return std::apply ([v] (auto&... s) { return throughStages (v, s...); }, l);
+}
+
+template <typename Tuple, typename Locals, std::size_t... I>
+inline void writeBackAll (Tuple& t, const Locals& l, std::index_sequence<I...>) noexcept
+{
+    (writeBack (std::get<I> (t), std::get<I> (l)), ...);
+}
+}
+
+// Two independent chains over their own stretches in one loop, each sample of each as cascade
+// gives it: the recursions of both run side by side instead of one after the other.
+template <typename TupleA, typename TupleB>
+inline void cascadeSideBySide (const float* inA, float* outA, int mA, TupleA a, const float* inB, float* outB, int mB,
+                               TupleB b) noexcept
+{
+    auto la = detail::localCopy (a);
+    auto lb = detail::localCopy (b);
+    const int both = mA < mB ? mA : mB;
+    for (int i = 0; i < both; ++i)
+    {
+        outA[i] = static_cast<float> (detail::throughTuple (inA[i], la));
+        outB[i] = static_cast<float> (detail::throughTuple (inB[i], lb));
+    }
+    for (int i = both; i < mA; ++i)
+        outA[i] = static_cast<float> (detail::throughTuple (inA[i], la));
+    for (int i = both; i < mB; ++i)
+        outB[i] = static_cast<float> (detail::throughTuple (inB[i], lb));
+    detail::writeBackAll (a, la, std::make_index_sequence<std::tuple_size_v<TupleA>> {});
+    detail::writeBackAll (b, lb, std::make_index_sequence<std::tuple_size_v<TupleB>> {});
+}
 
 // The knob names most amplifiers have, in parameter order.
 inline constexpr const char* kSixKnobNames[6] = { "Presence", "Master Volume", "Preamp Volume",
@@ -239,12 +382,12 @@ public:
     void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override
     {
         startBlock();
-        if constexpr (shapesInStretches())
+        if constexpr (runsInStretches())
             if (isSteadyBlock() && model().settled())
             {
                 runSteadyStereoRule (inL, inR, outL, outR, n,
-                                     [this] (const float* x, float* s, int m) { shapeStretch (x, s, m); },
-                                     [this] (float, float s) { return model().postShape (s); });
+                                     [this] (const float* x, float* s, int m) { processStretch (x, s, m); },
+                                     [this] (float, float s) { return finishSample (s); });
                 return;
             }
         runStereoRule (inL, inR, outL, outR, n,
@@ -262,7 +405,7 @@ public:
         if constexpr (hasMono())
         {
             startBlock();
-            if constexpr (shapesInStretches())
+            if constexpr (runsInStretches())
                 if (isSteadyBlock() && model().settled())
                 {
                     processMonoSteady (in, out, n);
@@ -374,12 +517,88 @@ private:
     template <class M>
     static constexpr bool hasStretchFlag (long) { return false; }
 
+    // A model without a shaper (or with more than one) may instead declare kRunsInStretches and
+    // settled(), and run a steady stretch itself: processStretch (x, y, m) with the same result
+    // as processSample for each sample. A shaping model may give its parts before and after the
+    // shaper as stages (preShapeStages() and postShapeStages(), each an amp::stages list that
+    // does what preShape / postShape do), run in pieces side by side; or run them a stretch at a
+    // time itself: preShapeStretch (x, u, m) and postShapeStretch (s, m), the latter in place.
+    static constexpr bool runsInStretches()
+    {
+        if constexpr (hasWholeStretchFlag<Model> (0)) return Model::kRunsInStretches || shapesInStretches();
+        else return shapesInStretches();
+    }
+    template <class M>
+    static constexpr auto hasWholeStretchFlag (int) -> decltype (M::kRunsInStretches, bool()) { return true; }
+    template <class M>
+    static constexpr bool hasWholeStretchFlag (long) { return false; }
+
+    static constexpr int kPiece = 16;
+
+    static constexpr bool runsWholeStretch() { return runsInStretches() && ! shapesInStretches(); }
+
+    template <class M>
+    static constexpr auto hasShapeStages (int) -> decltype (&M::preShapeStages, &M::postShapeStages, bool()) { return true; }
+    template <class M>
+    static constexpr bool hasShapeStages (long) { return false; }
+    template <class M>
+    static constexpr auto hasPreShapeStretch (int) -> decltype (&M::preShapeStretch, bool()) { return true; }
+    template <class M>
+    static constexpr bool hasPreShapeStretch (long) { return false; }
+    template <class M>
+    static constexpr auto hasPostShapeStretch (int) -> decltype (&M::postShapeStretch, bool()) { return true; }
+    template <class M>
+    static constexpr bool hasPostShapeStretch (long) { return false; }
+
+    // A steady stretch: m guarded inputs to m outputs (whole stretch) or to shaper outputs that
+    // finishSample completes one by one.
+    void processStretch (const float* x, float* s, int m) noexcept
+    {
+        if constexpr (runsWholeStretch())
+            model().processStretch (x, s, m);
+        else
+            shapeStretch (x, s, m);
+    }
+
+    float finishSample (float s) noexcept
+    {
+        if constexpr (runsWholeStretch() || hasPostShapeStretch<Model> (0) || hasShapeStages<Model> (0))
+            return s;
+        else
+            return model().postShape (s);
+    }
+
     void shapeStretch (const float* x, float* s, int m) noexcept
     {
-        float u[kSteadyStretch];
-        for (int i = 0; i < m; ++i)
-            u[i] = model().preShape (x[i]);
-        shaper.processBlock (u, s, m, model().shaperCurve());
+        if constexpr (hasShapeStages<Model> (0))
+        {
+            // In pieces: the stages after the shaper for one piece run side by side with the
+            // stages before it for the next, each in its own order.
+            float u[kSteadyStretch];
+            amp::cascadeSideBySide (x, u, m < kPiece ? m : kPiece, model().preShapeStages(), nullptr, nullptr, 0,
+                                    std::tuple<> {});
+            for (int start = 0; start < m; start += kPiece)
+            {
+                const int len = m - start < kPiece ? m - start : kPiece;
+                shaper.processBlock (u + start, s + start, len, model().shaperCurve());
+                const int next = start + kPiece;
+                const int nextLen = next >= m ? 0 : (m - next < kPiece ? m - next : kPiece);
+                amp::cascadeSideBySide (s + start, s + start, len, model().postShapeStages(),
+                                        x + next, u + next, nextLen, model().preShapeStages());
+            }
+        }
+        else if constexpr (shapesInStretches())
+        {
+            float u[kSteadyStretch];
+            if constexpr (hasPreShapeStretch<Model> (0))
+                model().preShapeStretch (x, u, m);
+            else
+                for (int i = 0; i < m; ++i)
+                    u[i] = model().preShape (x[i]);
+            shaper.processBlock (u, s, m, model().shaperCurve());
+            if constexpr (hasPostShapeStretch<Model> (0))
+                model().postShapeStretch (s, m);
+        }
     }
 
     void processMonoSteady (const float* in, float* out, int n) noexcept
@@ -390,10 +609,10 @@ private:
             float x[kSteadyStretch], s[kSteadyStretch];
             for (int i = 0; i < m; ++i)
                 x[i] = processesBeforeFade() ? in[start + i] : silenceIfNotFinite (in[start + i]);
-            shapeStretch (x, s, m);
+            processStretch (x, s, m);
             for (int i = 0; i < m; ++i)
             {
-                const float y = model().postShape (s[i]);
+                const float y = finishSample (s[i]);
                 fadeStep();
                 out[start + i] = y * fadeGain;
             }

@@ -61,6 +61,16 @@ int AmpegSVT::midBand (float p) noexcept
     return 4;
 }
 
+// processSample over a stretch: the same stages in the same order, their histories in registers.
+void AmpegSVT::processStretch (const float* x, float* y, int m) noexcept
+{
+    const float p = preamp.value, g = master.value;
+    auto drive = [p] (float v) { return v * p; };
+    auto level = [g] (double v) { return (static_cast<float> (v) * 70.0f) * g; };
+    amp::cascade (x, y, m, drive, chain.first, chain.second, chain.toneStack, chain.treble,
+                  midFilters[midBand (selector)], level);
+}
+
 float AmpegSVT::processSample (float x) noexcept
 {
     const float u = x * preamp.value;

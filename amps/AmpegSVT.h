@@ -20,6 +20,13 @@ public:
     void updatePresenceFilter() noexcept {}
     void designAll() noexcept;
     float processSample (float x) noexcept;
+    static constexpr bool kRunsInStretches = true;
+    bool settled() const noexcept
+    {
+        return master.settled() && preamp.settled() && bass.settled() && mid.settled() && treble.settled()
+            && trebleSection.settled();
+    }
+    void processStretch (const float* x, float* y, int m) noexcept;
 
     // The mid filter that p selects, 0..4.
     static int midBand (float p) noexcept;

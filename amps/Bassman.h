@@ -23,7 +23,17 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        return amp::stages ([] (float x) { return static_cast<double> (x * 6.0f); }, inputNetwork, s1, s2, s3);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        return amp::stages (toneStack, presence, [g] (float z) { return (z * 6.0f) * g; });
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     void designInputNetwork() noexcept;
     void designS1() noexcept;

@@ -84,3 +84,4 @@ float BogerShiva::postShape (float w) noexcept
     const float z = presence.process (w);
     return z * 40.0f * master.value;
 }
+

@@ -10,7 +10,8 @@ public:
     static constexpr const char* kKnobNames[5] = { "Presence", "Master Volume", "Preamp Volume", "Bass", "Treble" };
     static constexpr int kPresenceIndex = 0;
 
-    static float curve (float g) noexcept { return 0.5785f * g / (std::fabs (g) + 0.2499f); }
+    template <typename T> // one point or four side by side
+    static T curve (T g) noexcept { return 0.5785f * g / (shaperlanes::absOf (g) + 0.2499f); }
 
     void computeTargets (const float* k) noexcept;
     bool smoothStep() noexcept;
@@ -22,7 +23,20 @@ public:
     bool settled() const noexcept { return master.settled() && preamp.settled() && bass.settled() && treble.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = preamp.value;
+        auto drive = [p] (float v) { return static_cast<double> (v * p); };
+        return amp::stages (std::move (drive), inputSection, toneStack);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float z) { return z * 40.0f * g; };
+        return amp::stages (presence, std::move (level));
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
     float presenceTarget = 0.0f;
     amp::Smoothed master, preamp, bass, treble;

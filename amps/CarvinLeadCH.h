@@ -34,6 +34,20 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = preamp.value;
+        auto drive = [p] (float x) { return static_cast<float> (static_cast<double> (x * p) * 600.0); };
+        return amp::stages (std::move (drive), firstOrders[0], secondOrders[0], firstOrders[1], firstOrders[2],
+                            secondOrders[1], firstOrders[3]);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto toFloat = [] (double y) { return static_cast<float> (y); };
+        return amp::stages (toneStack, std::move (toFloat), presence, [g] (float z) { return (z * 2.0f) * g; });
+    }
     static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
 
     amp::Section<float, 1> firstOrders[4];

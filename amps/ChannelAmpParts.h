@@ -52,11 +52,12 @@ inline float runSections (Section<float, 2>* s, int first, int last, float x) no
     return x;
 }
 
-// g·k1 / (|g| + k2), single precision: odd, tending to ±k1.
+// g·k1 / (|g| + k2), single precision: odd, tending to ±k1. For one point or four side by side.
 struct SoftCurve
 {
     float k1, k2;
-    float operator() (float g) const noexcept { return g * k1 / (std::fabs (g) + k2); }
+    template <typename T>
+    T operator() (T g) const noexcept { return g * k1 / (shaperlanes::absOf (g) + k2); }
 };
 
 // The feedback presence stage (0.5 s + (0.00144 − 0.001395 p) s²) / (−27.78 + (0.0775 p − 0.58) s

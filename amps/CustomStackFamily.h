@@ -162,19 +162,61 @@ inline float powfCube (float h) noexcept
     return std::pow (h, 3.0f);
 }
 
+// Four cubes side by side, each as powfCube gives it: the double products and the halfway test
+// for all four at once (on the low 32 bits of each cube, so that plain SSE2 compares serve), and
+// powfCube lane by lane only when a lane is not sure. A cube of +0 is +0 either way (powf (+0, 3)
+// is +0), so silence stays on the fast side.
+inline shaperlanes::Four powfCube (shaperlanes::Four h) noexcept
+{
+    using Two = double __attribute__ ((vector_size (16)));
+    using TwoBits = long long __attribute__ ((vector_size (16)));
+    using FourInt = int __attribute__ ((vector_size (16)));
+    const Two lo = __builtin_convertvector (__builtin_shufflevector (h, h, 0, 1), Two);
+    const Two hi = __builtin_convertvector (__builtin_shufflevector (h, h, 2, 3), Two);
+    const Two p0 = lo * lo * lo, p1 = hi * hi * hi;
+    // Outside the normal range (NaN included) and not zero.
+    const TwoBits far = (~((p0 >= 0x1p-120) & (p0 <= 0x1p120)) & (p0 != 0.0))
+                      | (~((p1 >= 0x1p-120) & (p1 <= 0x1p120)) & (p1 != 0.0));
+    FourInt w0, w1;
+    std::memcpy (&w0, &p0, sizeof (w0));
+    std::memcpy (&w1, &p1, sizeof (w1));
+    const FourInt low = __builtin_shufflevector (w0, w1, 0, 2, 4, 6);
+    const FourInt offset = (low & ((1 << 29) - 1)) - (1 << 28);
+    const FourInt near = (offset <= (1 << 22)) & (offset >= -(1 << 22));
+    if ((far[0] | far[1]) != 0 || (near[0] | near[1] | near[2] | near[3]) != 0)
+    {
+        for (int k = 0; k < 4; ++k)
+            h[k] = powfCube (h[k]);
+        return h;
+    }
+    const auto f0 = __builtin_convertvector (p0, float __attribute__ ((vector_size (8))));
+    const auto f1 = __builtin_convertvector (p1, float __attribute__ ((vector_size (8))));
+    return __builtin_shufflevector (f0, f1, 0, 1, 2, 3);
+}
+
+// The sign factor of g: -1 below zero, else 1 (NaN included).
+template <typename T>
+inline T signOf (T g) noexcept
+{
+    return shaperlanes::select (g < 0.0f, T {} - 1.0f, T {} + 1.0f);
+}
+
+// The curves below take one point or four side by side (the shaper's lanes), each lane doing
+// what the one-point form does.
 struct CubicRatioCurve
 {
     float n3, n2, n1, d2, d1, d0;
     bool powers;
 
-    float operator() (float g) const noexcept
+    template <typename T>
+    T operator() (T g) const noexcept
     {
-        const float h = std::fabs (g);
+        const T h = shaperlanes::absOf (g);
         // With powers, the square and cube are what powf gives: the float product for the
         // square, powfCube for the cube (see there).
-        const float h2 = h * h;
-        const float h3 = powers ? powfCube (h) : h2 * h;
-        const float s = g < 0.0f ? -1.0f : 1.0f;
+        const T h2 = h * h;
+        const T h3 = powers ? powfCube (h) : h2 * h;
+        const T s = signOf (g);
         return (s * ((n3 * h3 + n2 * h2) + n1 * h)) / (((h3 + d2 * h2) + d1 * h) + d0);
     }
 };
@@ -184,10 +226,11 @@ struct KneeCurve
 {
     float A, B, C;
 
-    float operator() (float g) const noexcept
+    template <typename T>
+    T operator() (T g) const noexcept
     {
-        const float h = std::fabs (g);
-        const float s = g < 0.0f ? -1.0f : 1.0f;
+        const T h = shaperlanes::absOf (g);
+        const T s = signOf (g);
         return s * A * h / ((h * h + B * h) + C);
     }
 };

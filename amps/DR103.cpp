@@ -83,3 +83,4 @@ float DR103::postShape (float s) noexcept
     const float z = presence.process (s);
     return z * 4.0f * master.value;
 }
+

@@ -22,7 +22,20 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const double p = preamp.value;
+        auto drive = [p] (float v) { return static_cast<float> (static_cast<double> (v) * 20.07946 * p); };
+        return amp::stages (std::move (drive), input1, input2, toneStack);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float z) { return z * 4.0f * g; };
+        return amp::stages (presence, std::move (level));
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     float presenceTarget = 0.0f;
 

@@ -83,3 +83,4 @@ float DiezelVH4::postShape (float w) noexcept
     const float z = presence.process (static_cast<float> (toneStack.process (static_cast<double> (w))));
     return (master.value * z) * 0.9f;
 }
+

@@ -24,7 +24,20 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const double p = preamp.value;
+        auto drive = [p] (float v) { return p * (static_cast<double> (v) * 200.0); };
+        return amp::stages (std::move (drive), inputHighPass, inputShelf, inputLowPass);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float z) { return (g * z) * 0.9f; };
+        return amp::stages (toneStack, presence, std::move (level));
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     float presenceTarget = 0.0f;
 

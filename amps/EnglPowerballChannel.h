@@ -43,7 +43,7 @@ public:
     // and finish (y), its chain after the tone stack.
     static constexpr bool kShapesInStretches = true;
     bool settled() const noexcept { return this->glidesSettled(); }
-    static auto shaperCurve() noexcept { return [] (float g) { return Channel::kCurve (g); }; }
+    static auto shaperCurve() noexcept { return [] (auto g) { return Channel::kCurve (g); }; }
 
     float preShape (float x) noexcept
     {

@@ -45,3 +45,20 @@ float EnglSavage120::postShape (float w) noexcept
     const float z = presence.process (static_cast<float> (y));
     return amp::runSections (sections, 9, 12, z * master.value);
 }
+
+// preShape and postShape over a stretch: the same stages in the same order, their histories in
+// registers.
+void EnglSavage120::preShapeStretch (const float* x, float* u, int m) noexcept
+{
+    const double pre = preamp.value;
+    auto input = [pre] (float v) { return static_cast<float> (static_cast<double> (v) * 400.0 * pre); };
+    amp::cascade (x, u, m, input, sections[0]);
+    amp::runSectionsInLanes (sections + 1, 8, u, u, m);
+}
+
+void EnglSavage120::postShapeStretch (float* s, int m) noexcept
+{
+    const float gain = master.value;
+    auto scale = [gain] (float z) { return z * gain; };
+    amp::cascade (s, s, m, toneStack, presence, scale, sections[9], sections[10], sections[11]);
+}

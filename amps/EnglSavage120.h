@@ -19,7 +19,9 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return amp::kSavageCurve (g); }; }
+    void preShapeStretch (const float* x, float* u, int m) noexcept;
+    void postShapeStretch (float* s, int m) noexcept;
+    static auto shaperCurve() noexcept { return [] (auto g) { return amp::kSavageCurve (g); }; }
 
     amp::Section<float, 2> sections[12];
     amp::Section<double, 3> toneStack;

@@ -68,3 +68,4 @@ float FenderBlackface::postShape (float w) noexcept
     const float g = static_cast<float> (((y * 17.0) * master.value) * master.value);
     return outputBandPass.process (outputLowPass.process (g));
 }
+

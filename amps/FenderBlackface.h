@@ -23,6 +23,19 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const double p = preamp.value;
+        auto drive = [p] (float v) { return ((static_cast<double> (v) * 40.7946) * p) * p; };
+        return amp::stages (std::move (drive), inputSection1, inputSection2);
+    }
+    auto postShapeStages() noexcept
+    {
+        const double g = master.value;
+        auto level = [g] (double y) { return static_cast<float> (((y * 17.0) * g) * g); };
+        return amp::stages (toneStack, std::move (level), outputLowPass, outputBandPass);
+    }
     static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
 
     static float curve (float g) noexcept

@@ -97,3 +97,4 @@ float Friedman100HBE::postShape (float s) noexcept
     const float z = presence.process (y);
     return z * 1.5f * master.value;
 }
+

@@ -10,13 +10,25 @@ public:
     static constexpr const auto& kKnobNames = amp::custom::kSixKnobNames;
     static constexpr int kPresenceIndex = 0;
 
-    static float curve (float g) noexcept
+    // One point or four side by side (both halves computed, one chosen; their denominators
+    // stay positive).
+    template <typename T>
+    static T curve (T g) noexcept
     {
-        const float h = std::fabs (g);
-        const float h2 = h * h;
-        if (g >= 0.0f)
-            return (0.5629f * h2 + 26.83f * h) / ((68.48f * h + h2) + 7.818f);
-        return (-1.0f * (0.7938f * h2 + 2.75f * h)) / ((6.908f * h + h2) + 1.425f);
+        const T h = shaperlanes::absOf (g);
+        const T h2 = h * h;
+        if constexpr (std::is_same_v<T, float>)
+        {
+            if (g >= 0.0f)
+                return (0.5629f * h2 + 26.83f * h) / ((68.48f * h + h2) + 7.818f);
+            return (-1.0f * (0.7938f * h2 + 2.75f * h)) / ((6.908f * h + h2) + 1.425f);
+        }
+        else
+        {
+            const T positive = (0.5629f * h2 + 26.83f * h) / ((68.48f * h + h2) + 7.818f);
+            const T negative = (-1.0f * (0.7938f * h2 + 2.75f * h)) / ((6.908f * h + h2) + 1.425f);
+            return shaperlanes::select (g >= 0.0f, positive, negative);
+        }
     }
 
     void computeTargets (const float* k) noexcept;
@@ -29,7 +41,20 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = preamp.value;
+        auto drive = [p] (float v) { return v * 500.0f * p; };
+        return amp::stages (std::move (drive), inputSection);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float z) { return z * 1.5f * g; };
+        return amp::stages (toneStack, presence, std::move (level));
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
     float presenceTarget = 0.0f;
 

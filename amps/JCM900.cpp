@@ -97,3 +97,4 @@ float JCM900::postShape (float s) noexcept
     const float z = presence.process (static_cast<float> (y));
     return (z * 2.5f) * master.value;
 }
+

@@ -29,7 +29,20 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return Marshell800::curve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const double p = preamp.value;
+        auto drive = [p] (float v) { return ((static_cast<double> (v) * 12.91293504) * p) * p; };
+        return amp::stages (std::move (drive), sectionA);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float z) { return (z * 2.5f) * g; };
+        return amp::stages (sectionB, toneStack, presence, std::move (level));
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return Marshell800::curve (g); }; }
 
     // The four fs^k parts' coefficients of the tone stack's A0 for the given pot values.
     static void denominatorPolynomial (double sBass, double sMid, double sTre, double q[4]) noexcept;

@@ -21,7 +21,19 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = preamp.value;
+        auto drive = [p] (float x) { return static_cast<float> (((static_cast<double> (x) * 100.0) * p) * p); };
+        return amp::stages (std::move (drive), inputHighPass, inputLowPass);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        return amp::stages (toneStack, presence, [g] (float z) { return ((z * 8.0f) * g) * g; });
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
 
     amp::Section<float, 1> inputHighPass, inputLowPass;

@@ -64,3 +64,4 @@ float MarshallSLP::postShape (float w) noexcept
     const float z = presence.process (static_cast<float> (toneStack.process (static_cast<double> (w))));
     return static_cast<float> (static_cast<double> (z * master.value) * 2.5);
 }
+

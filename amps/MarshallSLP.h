@@ -26,7 +26,19 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    // preShape and postShape as stages.
+    auto preShapeStages() noexcept
+    {
+        const float p = preamp.value;
+        return amp::stages ([p] (float v) { return ((p * v) * p) * 150.0f; }, inputLowPass);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        return amp::stages (toneStack, presence,
+                            [g] (float z) { return static_cast<float> (static_cast<double> (z * g) * 2.5); });
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     float presenceTarget = 0.0f;
 

@@ -22,9 +22,21 @@ public:
     bool settled() const noexcept { return master.settled() && bass.settled() && middle.settled() && treble.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = preampTarget;
+        return amp::stages (inputBandPass, shelfA, shelfB, [p] (float w) { return w * p; });
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        return amp::stages (toneStack, presence, [g] (float z) { return z * g * 0.25f; });
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
-    static float curve (float g) noexcept { return (g * 0.9403f) / (std::fabs (g) + 0.1677f); }
+    template <typename T> // one point or four side by side
+    static T curve (T g) noexcept { return (g * 0.9403f) / (shaperlanes::absOf (g) + 0.1677f); }
 
     float presenceTarget = 0.0f;
     float preampTarget = 0.0f;

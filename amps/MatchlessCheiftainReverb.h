@@ -20,7 +20,19 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = preamp.value;
+        auto drive = [p] (float x) { return static_cast<float> (((static_cast<double> (x) * 70.7946) * p) * p); };
+        return amp::stages (std::move (drive), inputShelf, bassSection, middleSection);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        return amp::stages (trebleSection, presence, [g] (float y) { return (y * 16.0f) * g; });
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     void designBass() noexcept;
     void designMiddle() noexcept;

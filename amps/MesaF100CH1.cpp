@@ -25,3 +25,4 @@ float MesaF100CH1::postShape (float g) noexcept
     const float out = amp::runSections (sections, 4, 7, g);
     return (master.value * out) * 6.0f;
 }
+

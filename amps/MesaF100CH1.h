@@ -36,6 +36,19 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const double p = preamp.value;
+        auto drive = [p] (float v) { return static_cast<float> (p * (static_cast<double> (v) * 50.0)); };
+        return amp::stages (std::move (drive), sections[0], sections[1], toneStack, sections[2], sections[3]);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float out) { return (g * out) * 6.0f; };
+        return amp::stages (sections[4], sections[5], sections[6], std::move (level));
+    }
     static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
 
     amp::Section<float, 2> sections[7];

@@ -34,3 +34,4 @@ float MesaF100CH2::postShape (float g) noexcept
     const float out = amp::runSections (sections, 2, 5, g);
     return static_cast<float> (static_cast<double> (master.value * out) * 0.4);
 }
+

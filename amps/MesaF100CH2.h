@@ -57,6 +57,19 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = preamp.value;
+        auto drive = [p] (float v) { return (v * 600.0f) * p; };
+        return amp::stages (std::move (drive), input, toneStack, sections[0], sections[1]);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float out) { return static_cast<float> (static_cast<double> (g * out) * 0.4); };
+        return amp::stages (sections[2], sections[3], sections[4], std::move (level));
+    }
     static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
 
     amp::Step4Section input;

@@ -67,3 +67,4 @@ float OrangeAD30::postShape (float w) noexcept
     const double z = toneStack.process (static_cast<double> (w));
     return static_cast<float> (z * 2.0 * static_cast<double> (master.value));
 }
+

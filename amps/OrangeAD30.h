@@ -22,7 +22,20 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const double p = preamp.value;
+        auto drive = [p] (double y) { return static_cast<float> (y * 400.0 * p); };
+        return amp::stages (inputBandPass, std::move (drive));
+    }
+    auto postShapeStages() noexcept
+    {
+        const double g = master.value;
+        auto level = [g] (double z) { return static_cast<float> (z * 2.0 * g); };
+        return amp::stages (toneStack, std::move (level));
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
 
     amp::Section<double, 2> inputBandPass;

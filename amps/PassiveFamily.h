@@ -25,26 +25,11 @@ struct SoftCurve
 {
     float ceiling;
     float knee;
-    float operator() (float g) const noexcept { return (g * ceiling) / (std::fabs (g) + knee); }
+    template <typename T> // one point or four side by side
+    T operator() (T g) const noexcept { return (g * ceiling) / (shaperlanes::absOf (g) + knee); }
 };
 
-// Direct form whose sum starts with b1 x1, then b0 x0, b2 x2, ...: the order these sections
-// were tuned with (iirStep3 / iirStep4 sum the same way).
-template <typename T, int N>
-struct LeadingB1Section : Section<T, N>
-{
-    T process (T in) noexcept
-    {
-        auto& s = *this;
-        s.x[0] = in;
-        T acc = s.b[1] * s.x[1] + s.b[0] * s.x[0];
-        for (int k = 2; k <= N; ++k) acc += s.b[k] * s.x[k];
-        for (int k = 1; k <= N; ++k) acc -= s.a[k] * s.y[k];
-        s.y[0] = acc / s.a[0];
-        for (int k = N; k > 0; --k) { s.x[k] = s.x[k - 1]; s.y[k] = s.y[k - 1]; }
-        return s.y[0];
-    }
-};
+using amp::LeadingB1Section;
 
 // The products a knob-driven second-order designer starts from, formed in single precision
 // (fs^2, fs^2 k, fs k) and used in double.

@@ -127,3 +127,4 @@ float Rectifier::postShape (float s) noexcept
     y = presence.process (y);
     return master.value * y * 1.8f;
 }
+

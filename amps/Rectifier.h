@@ -24,7 +24,20 @@ public:
     bool settled() const noexcept { return gain.settled() && bass.settled() && middle.settled() && treble.settled() && presenceLevel.settled() && master.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = gain.value;
+        auto drive = [p] (float v) { return v * 5.0f * p; };
+        return amp::stages (std::move (drive), inputHighPass, preShaper);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float y) { return g * y * 1.8f; };
+        return amp::stages (toneStack, fixedA, fixedB, fixedC, fixedD, presence, std::move (level));
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     amp::Smoothed gain, bass, middle, treble, presenceLevel, master;
 

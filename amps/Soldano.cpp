@@ -46,12 +46,7 @@ float Soldano::processSample (float x) noexcept
 float Soldano::preShape (float x) noexcept
 {
     const double u = ((static_cast<double> (x) * 200000.0) * preamp.value) * preamp.value;
-    sectionA.x[0] = u;
-    iirStep3 (sectionA.b, sectionA.a, sectionA.x, sectionA.y);
-    sectionB.x[0] = sectionA.y[0];
-    iirStep4 (sectionB.b, sectionB.a, sectionB.x, sectionB.y);
-    const float g = static_cast<float> (sectionB.y[0]);
-    return g;
+    return static_cast<float> (sectionB.process (sectionA.process (u)));
 }
 
 float Soldano::postShape (float s) noexcept
@@ -60,3 +55,4 @@ float Soldano::postShape (float s) noexcept
     const float z = presence.process (static_cast<float> (y));
     return (z * 2.8f) * master.value;
 }
+

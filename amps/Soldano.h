@@ -20,18 +20,32 @@ public:
     bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
-
-    static float curve (float g) noexcept
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
     {
-        const float sg = g < 0.0f ? -1.0f : 1.0f;
-        const float ag = std::fabs (g);
+        const double p = preamp.value;
+        auto drive = [p] (float v) { return ((static_cast<double> (v) * 200000.0) * p) * p; };
+        return amp::stages (std::move (drive), sectionA, sectionB);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        auto level = [g] (float z) { return (z * 2.8f) * g; };
+        return amp::stages (toneStack, presence, std::move (level));
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
+
+    template <typename T> // one point or four side by side
+    static T curve (T g) noexcept
+    {
+        const T sg = shaperlanes::select (g < 0.0f, T {} - 1.0f, T {} + 1.0f);
+        const T ag = shaperlanes::absOf (g);
         return sg * ((g * 0.409f) * g + ag * 0.4951f) / ((g * g + ag * 1.918f) + 0.03848f);
     }
 
 
-    amp::Section<double, 3> sectionA; // run by iirStep3
-    amp::Section<double, 4> sectionB; // run by iirStep4
+    amp::LeadingB1Section<double, 3> sectionA; // iirStep3's order
+    amp::LeadingB1Section<double, 4> sectionB; // iirStep4's order
     amp::Section<double, 3> toneStack;
     amp::passive::LeadingB1Section<float, 2> presence;
 };

@@ -70,16 +70,47 @@ double SuperbDual::runPath (Path& p, Waveshaper& pathShaper, float volume, float
 {
     const float u = static_cast<float> (static_cast<double> (volume) * static_cast<double> (x));
     const float s = p.shelf.process (p.highPass.process (u));
-    const float g = pathShaper.process (s, curve);
+    const float g = pathShaper.process (s, [] (auto v) { return curve (v); });
     return p.toneStack.process (static_cast<double> (g));
+}
+
+float SuperbDual::mix (double y1, double y2) const noexcept
+{
+    double r = y2 + y1;
+    if (! (static_cast<double> (volume1.value) <= kQuietVolume && static_cast<double> (volume2.value) <= kQuietVolume))
+        r = r * 0.7;
+    return static_cast<float> (r) * 4.0f;
 }
 
 float SuperbDual::processSample (float x) noexcept
 {
     const double y1 = runPath (path1, shaper, volume1.value, x);
     const double y2 = runPath (path2, shaper2, volume2.value, x);
-    double r = y2 + y1;
-    if (! (static_cast<double> (volume1.value) <= kQuietVolume && static_cast<double> (volume2.value) <= kQuietVolume))
-        r = r * 0.7;
-    return static_cast<float> (r) * 4.0f;
+    return mix (y1, y2);
+}
+
+// Both paths a stretch at a time, each sample as processSample gives it. The two paths' filters
+// run side by side in one loop on copies in locals: two independent recursions at once.
+void SuperbDual::processStretch (const float* x, float* y, int m) noexcept
+{
+    const double v1 = volume1.value, v2 = volume2.value;
+    Path a = path1, b = path2;
+    float u1[kSteadyStretch], u2[kSteadyStretch];
+    for (int i = 0; i < m; ++i)
+    {
+        u1[i] = a.shelf.process (a.highPass.process (static_cast<float> (v1 * static_cast<double> (x[i]))));
+        u2[i] = b.shelf.process (b.highPass.process (static_cast<float> (v2 * static_cast<double> (x[i]))));
+    }
+    float g1[kSteadyStretch], g2[kSteadyStretch];
+    const auto pathCurve = [] (auto s) { return curve (s); };
+    shaper.processBlock (u1, g1, m, pathCurve);
+    shaper2.processBlock (u2, g2, m, pathCurve);
+    for (int i = 0; i < m; ++i)
+    {
+        const double y1 = a.toneStack.process (static_cast<double> (g1[i]));
+        const double y2 = b.toneStack.process (static_cast<double> (g2[i]));
+        y[i] = mix (y1, y2);
+    }
+    path1 = a;
+    path2 = b;
 }

@@ -20,10 +20,17 @@ public:
     void updatePresenceFilter() noexcept {}
     void designAll() noexcept;
     float processSample (float x) noexcept;
-
-    static float curve (float g) noexcept
+    static constexpr bool kRunsInStretches = true;
+    bool settled() const noexcept
     {
-        const float a = std::fabs (g);
+        return volume1.settled() && volume2.settled() && tone1.settled() && tone2.settled();
+    }
+    void processStretch (const float* x, float* y, int m) noexcept;
+
+    template <typename T> // one point or four side by side
+    static T curve (T g) noexcept
+    {
+        const T a = shaperlanes::absOf (g);
         return (g * 100500.0f) / ((a * a + a * 129200.0f) + 92490.0f);
     }
 
@@ -36,6 +43,8 @@ public:
 
     void designPathToneStack (Path& p, float tone) noexcept;
     double runPath (Path& p, Waveshaper& pathShaper, float volume, float x) noexcept;
+    // The two paths' sum as the output.
+    float mix (double y1, double y2) const noexcept;
 
     amp::Smoothed volume1, volume2, tone1, tone2;
     Path path1, path2;

@@ -129,3 +129,4 @@ float Torrid51::postShape (float s) noexcept
     const float z = presence.process (r);
     return z * 7.0f * master.value;
 }
+

@@ -22,7 +22,20 @@ public:
     bool settled() const noexcept { return preamp.settled() && master.settled() && tone.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return kCurve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const float p = preamp.value;
+        auto input = [] (float x) { return static_cast<float> (static_cast<double> (x) * 6.29105); };
+        return amp::stages (std::move (input), inputHighPass, [p] (float h) { return h * p; }, toneFilter, fixedSection,
+                            couplingHighPass);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        return amp::stages (outputFilter, [g] (float y) { return static_cast<float> ((static_cast<double> (y) * 0.2) * g); });
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return kCurve (g); }; }
 
     amp::Smoothed preamp, master, tone;
 

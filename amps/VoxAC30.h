@@ -22,9 +22,22 @@ public:
     bool settled() const noexcept { return master.settled() && bass.settled() && treble.settled() && preamp.settled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
-    static auto shaperCurve() noexcept { return [] (float g) { return curve (g); }; }
+    // preShape and postShape as stages, run a stretch at a time.
+    auto preShapeStages() noexcept
+    {
+        const double p = preamp.value;
+        auto drive = [p] (float x) { return static_cast<float> (((static_cast<double> (x) * 25.0) * p) * p); };
+        return amp::stages (std::move (drive), inputHighPass, dcBlocker);
+    }
+    auto postShapeStages() noexcept
+    {
+        const float g = master.value;
+        return amp::stages (toneStack, presence, [g] (float z) { return ((z * -10.0f) * g) * g; });
+    }
+    static auto shaperCurve() noexcept { return [] (auto g) { return curve (g); }; }
 
-    static float curve (float g) noexcept { return 0.8745f * g / (std::fabs (g) + 0.2931f); }
+    template <typename T> // one point or four side by side
+    static T curve (T g) noexcept { return 0.8745f * g / (shaperlanes::absOf (g) + 0.2931f); }
 
     float presenceTarget = 0.0f;
     amp::Smoothed master, bass, treble, preamp;

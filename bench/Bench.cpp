@@ -9,7 +9,9 @@
 #include "dsp/ReziriZuzezed.h"
 #include "dsp/TapeDelay.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -132,6 +134,25 @@ int main (int argc, char** argv)
     if (argc > 1 && std::strcmp (argv[1], "program-changes") == 0)
     {
         bench::printProgramChanges (signal);
+        return 0;
+    }
+    // "quarvo_bench amp [rounds=N] [id...]" times only the amplifier stage (every model without ids).
+    if (argc > 1 && std::strcmp (argv[1], "amp") == 0)
+    {
+        int rounds = 3;
+        std::vector<int> ids;
+        for (int a = 2; a < argc; ++a)
+        {
+            if (std::strncmp (argv[a], "rounds=", 7) == 0)
+                rounds = std::max (1, std::atoi (argv[a] + 7));
+            else
+                ids.push_back (std::atoi (argv[a]));
+        }
+        if (ids.empty())
+            for (int id = 901; id <= 935; ++id)
+                if (id == 901 || ampHasOwnModel (id))
+                    ids.push_back (id);
+        bench::printAmplifierCosts (ids, signal, rounds);
         return 0;
     }
     std::printf ("Real-time factor at 48 kHz, 128-sample blocks, stereo (higher is faster)\n");

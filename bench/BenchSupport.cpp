@@ -177,17 +177,40 @@ double measureCabinet (const std::vector<float>& left, const std::vector<float>&
 }
 }
 
+namespace
+{
+// A stage prepared at the stage rate with its default knobs.
+std::unique_ptr<IAudioProcessor> prepared (IAudioProcessor* m)
+{
+    std::unique_ptr<IAudioProcessor> owned (m);
+    std::vector<float> init (static_cast<std::size_t> (owned->getNumParameters()) + 1, 0.5f);
+    owned->prepare (static_cast<float> (kStageRate), init.data(), 3, 0, 0);
+    for (int i = 0; i < owned->getNumParameters(); ++i)
+        owned->setParameter (i, owned->getDefaultParameter (i));
+    return owned;
+}
+}
+
+void printAmplifierCosts (const std::vector<int>& ampIds, const std::vector<float>& signal, int rounds)
+{
+    const auto right = otherSide (signal, kStageRate);
+    std::printf ("%-8s %14s %14s\n", "amp", "same signal", "different");
+    for (int id : ampIds)
+    {
+        double f[2] {};
+        for (int round = 0; round < rounds; ++round)
+            for (int side = 0; side < 2; ++side)
+            {
+                auto m = prepared (new AudioProcessorDuplicator (id));
+                f[side] = std::max (f[side], measureStage (*m, signal, side == 0 ? signal : right));
+            }
+        std::printf ("%-8d %13.1fx %13.1fx\n", id, f[0], f[1]);
+        std::fflush (stdout);
+    }
+}
+
 void printStageCosts (int ampId, const std::vector<float>& signal)
 {
-    auto prepared = [] (IAudioProcessor* m)
-    {
-        std::unique_ptr<IAudioProcessor> owned (m);
-        std::vector<float> init (static_cast<std::size_t> (owned->getNumParameters()) + 1, 0.5f);
-        owned->prepare (static_cast<float> (kStageRate), init.data(), 3, 0, 0);
-        for (int i = 0; i < owned->getNumParameters(); ++i)
-            owned->setParameter (i, owned->getDefaultParameter (i));
-        return owned;
-    };
     const auto right = otherSide (signal, kStageRate);
     std::printf ("    %-24s %14s %14s\n", "stage (x real time)", "same signal", "different");
     for (int run = 0; run < 6; ++run)

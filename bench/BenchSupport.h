@@ -35,6 +35,11 @@ ChainFigures measureChain (int ampId, double rate, int block, const std::vector<
 // and with different signals.
 void printStageCosts (int ampId, const std::vector<float>& signal);
 
+// The amplifier stage alone (both sides in their holder, default knobs) at 48 kHz in 128-sample
+// blocks, for each identifier: the best real-time factor of the given number of rounds, with the
+// same signal on both inputs and with different signals.
+void printAmplifierCosts (const std::vector<int>& ampIds, const std::vector<float>& signal, int rounds);
+
 // Program changes through every factory preset while a paced audio thread plays the signal at
 // 48 kHz in 128-sample blocks: prints the longest block, the skipped blocks and the slowest
 // time from a program change to the new preset sounding.

@@ -1,10 +1,32 @@
 // The fast paths must not change a single output sample: the shaper run a stretch at a time
 // against its sample-by-sample form, steady blocks against the modules' per-sample chains, and
 // a holder's single pass for two equal sides against two plain passes.
+#include "amps/AmpegSVT.h"
+#include "amps/Bassman.h"
+#include "amps/BogerShiva.h"
+#include "amps/CarvinLeadCH.h"
+#include "amps/DR103.h"
+#include "amps/DiezelVH4.h"
+#include "amps/EnglPowerballCH1.h"
+#include "amps/EnglPowerballCH2.h"
 #include "amps/EnglPowerballCH3.h"
 #include "amps/EnglSavage120.h"
+#include "amps/FenderBlackface.h"
+#include "amps/Friedman100HBE.h"
+#include "amps/JCM900.h"
+#include "amps/JTM45.h"
+#include "amps/MarshallSLP.h"
 #include "amps/Marshell800.h"
+#include "amps/MatchlessCheiftainReverb.h"
+#include "amps/MesaF100CH1.h"
+#include "amps/MesaF100CH2.h"
+#include "amps/OrangeAD30.h"
 #include "amps/Rectifier.h"
+#include "amps/Soldano.h"
+#include "amps/SuperbDual.h"
+#include "amps/Torrid51.h"
+#include "amps/Tweed5E3.h"
+#include "amps/VoxAC30.h"
 #include "core/ModuleFactories.h"
 #include "dsp/DER_Oruvuvedo.h"
 #include "dsp/Enhancer.h"
@@ -101,22 +123,50 @@ void expectSteadyBlocksMatchPerSample (const std::vector<float>& knobs, PerSampl
 }
 }
 
+namespace
+{
+constexpr float kSixKnobs[] { 0.5f, 0.6f, 0.7f, 0.4f, 0.3f, 0.8f };
+
+// An amplifier's sample: a glide step (a redesign while a tone knob moves), then the chain.
+const auto ampSample = [] (auto& m, float x)
+{
+    if (m.smoothStep())
+        m.updateToneStack();
+    return m.processSample (x);
+};
+}
+
 TEST (SteadyPath, SteadyBlocksMatchThePerSampleChains)
 {
     expectSteadyBlocksMatchPerSample<DER_Oruvuvedo> ({ 0.3f, 0, 0, 0, 0, 0 },
                                                      [] (DER_Oruvuvedo& m, float x) { return m.processSample (x); });
-    const std::vector<float> six { 0.5f, 0.6f, 0.7f, 0.4f, 0.3f, 0.8f };
-    // An amplifier's sample: a glide step (a redesign while a tone knob moves), then the chain.
-    const auto ampSample = [] (auto& m, float x)
-    {
-        if (m.smoothStep())
-            m.updateToneStack();
-        return m.processSample (x);
-    };
+    const std::vector<float> six (std::begin (kSixKnobs), std::end (kSixKnobs));
     expectSteadyBlocksMatchPerSample<Marshell800> (six, ampSample);
     expectSteadyBlocksMatchPerSample<EnglSavage120> (six, ampSample);
     expectSteadyBlocksMatchPerSample<Rectifier> (six, ampSample);
     expectSteadyBlocksMatchPerSample<EnglPowerballCH3> (six, ampSample);
+}
+
+namespace
+{
+template <class... Models>
+void expectSteadyPathsMatch()
+{
+    const std::vector<float> six (std::begin (kSixKnobs), std::end (kSixKnobs));
+    (expectSteadyBlocksMatchPerSample<Models> (six, ampSample), ...);
+}
+}
+
+// Every other amplifier with a steady path (stretch-wise stages, curves four points at a time);
+// knobs past a model's count are ignored.
+TEST (SteadyPath, EveryAmplifierSteadyPathMatchesItsPerSampleChain)
+{
+    expectSteadyPathsMatch<Bassman, BogerShiva, CarvinLeadCH, DR103, DiezelVH4, EnglPowerballCH1, EnglPowerballCH2,
+                           FenderBlackface, Friedman100HBE, JCM900, JTM45, MarshallSLP, MatchlessCheiftainReverb,
+                           MesaF100CH1, MesaF100CH2, OrangeAD30, Soldano, Torrid51, Tweed5E3, VoxAC30, SuperbDual>();
+    // A linear chain whole stretches at a time, with each of its mid filters.
+    for (float selector : { 0.1f, 0.5f, 0.9f })
+        expectSteadyBlocksMatchPerSample<AmpegSVT> ({ selector, 0.6f, 0.7f, 0.4f, 0.3f, 0.8f }, ampSample);
 }
 
 namespace
