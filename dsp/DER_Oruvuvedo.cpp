@@ -7,6 +7,46 @@
 namespace
 {
 constexpr int kMaxSegmentCount = 499999999;
+constexpr double kFallRate = 2.73100375e-6;
+constexpr float kRiseRate = 2.0246249e-5f;
+
+// Segments restart whenever the detector crosses the envelope, so most of them are short: their
+// first factors come from tables, filled once when the library loads by the very calls the
+// envelope would make.
+constexpr int kFactorTableSize = 4096;
+struct SegmentFactors
+{
+    double fall[kFactorTableSize];
+    float rise[kFactorTableSize];
+
+    SegmentFactors() noexcept
+    {
+        for (int N = 0; N < kFactorTableSize; ++N)
+        {
+            fall[N] = std::exp (-static_cast<double> (N) * kFallRate);
+            rise[N] = std::exp (-static_cast<float> (N) * kRiseRate);
+        }
+    }
+};
+const SegmentFactors segmentFactors;
+
+// The detector level: 3.8 plus the magnitude of the shaped, filtered input.
+inline float detectorLevel (float d) noexcept
+{
+    const float w = d + 4.5f;
+    const float above = (w - 0.8f) + 0.1f, below = (9.0f - (w + 0.8f)) + 0.1f;
+    return w > 4.5f ? above : below;
+}
+}
+
+double DER_Oruvuvedo::fallFactor (int N) noexcept
+{
+    return N < kFactorTableSize ? segmentFactors.fall[N] : std::exp (-static_cast<double> (N) * kFallRate);
+}
+
+float DER_Oruvuvedo::riseFactor (int N) noexcept
+{
+    return N < kFactorTableSize ? segmentFactors.rise[N] : std::exp (-static_cast<float> (N) * kRiseRate);
 }
 
 float DER_Oruvuvedo::thresholdFor (float knob) noexcept
@@ -44,15 +84,30 @@ void DER_Oruvuvedo::processStereo (const float* inL, const float* inR, float* ou
         return;
     }
     // The detector's shaper input depends on the input alone: shape a stretch at once.
-    runSteadyStereoRule (inL, inR, outL, outR, n,
-                         [this] (const float* x, float* d, int m)
-                         {
-                             float u[kSteadyStretch];
-                             for (int i = 0; i < m; ++i)
-                                 u[i] = x[i] * -4313.7f;
-                             shaper.processBlock (u, d, m, [] (auto s) { return curveOf (s); });
-                         },
-                         [this] (float x, float d) { return finishSample (x, d); });
+    runSteadyStretches (inL, inR, outL, outR, n, [this] (const float* x, float* y, int m) { processStretch (x, y, m); });
+}
+
+void DER_Oruvuvedo::processStretch (const float* x, float* y, int m) noexcept
+{
+    float u[kSteadyStretch], d[kSteadyStretch];
+    for (int i = 0; i < m; ++i)
+        u[i] = x[i] * -4313.7f;
+    shaper.processBlock (u, d, m, [] (auto s) { return curveOf (s); });
+    // Only the glide and the envelope carry from sample to sample; the rest runs side by side.
+    float v[kSteadyStretch], E[kSteadyStretch], T[kSteadyStretch], z[kSteadyStretch];
+    for (int i = 0; i < m; ++i)
+        v[i] = detectorLevel (d[i]);
+    for (int i = 0; i < m; ++i)
+    {
+        glideThreshold();
+        stepEnvelope (v[i]);
+        E[i] = envelope;
+        T[i] = thresholdCurrent;
+    }
+    for (int i = 0; i < m; ++i)
+        z[i] = expanderExponent (E[i], T[i]);
+    for (int i = 0; i < m; ++i)
+        y[i] = gated (x[i], z[i]);
 }
 
 float DER_Oruvuvedo::processSample (float x) noexcept
@@ -62,15 +117,21 @@ float DER_Oruvuvedo::processSample (float x) noexcept
 
 float DER_Oruvuvedo::finishSample (float x, float d) noexcept
 {
-    // The threshold glides to its target at the smoothing step.
+    glideThreshold();
+    stepEnvelope (detectorLevel (d));
+    return gated (x, expanderExponent (envelope, thresholdCurrent));
+}
+
+// The threshold glides to its target at the smoothing step.
+void DER_Oruvuvedo::glideThreshold() noexcept
+{
     const float now = thresholdCurrent, target = thresholdTarget;
     if (target > now) thresholdCurrent = std::min (target, now + 0.0001f);
     else if (target < now) thresholdCurrent = std::max (target, now - 0.0001f);
+}
 
-    // Detector level: 3.8 plus the magnitude of the shaped, filtered input.
-    const float w = d + 4.5f;
-    const float v = w > 4.5f ? (w - 0.8f) + 0.1f : (9.0f - (w + 0.8f)) + 0.1f;
-
+void DER_Oruvuvedo::stepEnvelope (float v) noexcept
+{
     // A change of direction restarts the segment clock from the current envelope.
     const float L = lastDetectorLevel, P = previousEnvelope, E = envelope;
     if ((L > P && E > v) || (v > E && P > L))
@@ -89,24 +150,28 @@ float DER_Oruvuvedo::finishSample (float x, float d) noexcept
         const int N = segmentCounter;
         previousEnvelope = E;
         if (E > v)
-            envelope = static_cast<float> (static_cast<double> (segmentStart)
-                                           * std::exp (-static_cast<double> (N) * 2.73100375e-6));
+            envelope = static_cast<float> (static_cast<double> (segmentStart) * fallFactor (N));
         else
-            envelope = (1.0f - std::exp (-static_cast<float> (N) * 2.0246249e-5f)) * (5.0f - segmentStart) + segmentStart;
+            envelope = (1.0f - riseFactor (N)) * (5.0f - segmentStart) + segmentStart;
         segmentCounter = std::min (N + 1, kMaxSegmentCount);
     }
     else
     {
         segmentActive = true;
     }
+}
 
-    // Steep expander below the threshold.
-    const float T = thresholdCurrent;
-    const float Ee = envelope;
+// Steep expander below the threshold: the gain is 10^z, at most 1.
+float DER_Oruvuvedo::expanderExponent (float Ee, float T) noexcept
+{
     const float Ep = Ee - ((4.5f - Ee) * 100.0f) / 27.0f;
     const float m = (Ep - T >= 0.9f) ? T : Ep - 0.9f;
     const float l = m * 0.6666667f + 1.5f;
-    const float z = (((((l - T) + (l - T)) + l) + 0.6f) - 4.5f) / 0.121999994f;
+    return (((((l - T) + (l - T)) + l) + 0.6f) - 4.5f) / 0.121999994f;
+}
+
+float DER_Oruvuvedo::gated (float x, float z) noexcept
+{
     // 10^z is at least 1 for every float z >= 0 (the C library's powf checked over all of them):
     // the gain is 1 there without calling it.
     const float g = z >= 0.0f ? 1.0f : std::min (1.0f, std::pow (10.0f, z));

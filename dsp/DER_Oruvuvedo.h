@@ -33,9 +33,23 @@ public:
     float processSample (float x) noexcept;
     void redesign() noexcept;
 
+    // The envelope's segment factors: exp (-N 2.73100375e-6) in double for a falling segment,
+    // expf (-N 2.0246249e-5) for a rising one, N samples into the segment (the first few
+    // thousand from tables the C library filled with the same calls).
+    static double fallFactor (int N) noexcept;
+    static float riseFactor (int N) noexcept;
+
 private:
     // The rest of a sample once the detector's shaper has given d for it.
     float finishSample (float x, float d) noexcept;
+    // Its parts: the threshold's glide step, the envelope's step for detector level v, and the
+    // gated and limited output for envelope E and threshold T.
+    void glideThreshold() noexcept;
+    void stepEnvelope (float v) noexcept;
+    static float expanderExponent (float E, float T) noexcept;
+    static float gated (float x, float z) noexcept;
+    // A steady stretch: the detector, then the envelope sample by sample, then the gains.
+    void processStretch (const float* x, float* y, int m) noexcept;
 
     float thresholdCurrent = 0.0f;
     float thresholdTarget = 0.0f;

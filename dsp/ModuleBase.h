@@ -161,6 +161,31 @@ protected:
         }
     }
 
+    // The same rule for a steady block whose module turns a whole stretch of guarded inputs
+    // into outputs at once: stretch (x, y, m). No fade-out runs in a steady block, so the fade
+    // step never adopts a rate; without a fade-in it changes nothing either.
+    template <typename Stretch>
+    void runSteadyStretches (const float* inL, const float* inR, float* outL, float* outR, int n,
+                             Stretch&& stretch) noexcept
+    {
+        const auto [in, processed, other] = sides (inL, inR, outL, outR);
+        for (int start = 0; start < n; start += kSteadyStretch)
+        {
+            const int m = n - start < kSteadyStretch ? n - start : kSteadyStretch;
+            float x[kSteadyStretch], y[kSteadyStretch];
+            for (int i = 0; i < m; ++i)
+                x[i] = silenceIfNotFinite (in[start + i]);
+            stretch (x, y, m);
+            for (int i = 0; i < m; ++i)
+            {
+                processed[start + i] = y[i];
+                if (fadingIn)
+                    fadeStep();
+                other[start + i] = processed[start + i] * fadeGain;
+            }
+        }
+    }
+
     float rate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
     std::uint8_t mode() const noexcept { return channelMode.load (std::memory_order_relaxed); }
 
