@@ -49,6 +49,65 @@ float DER_Oruvuvedo::riseFactor (int N) noexcept
     return N < kFactorTableSize ? segmentFactors.rise[N] : std::exp (-static_cast<float> (N) * kRiseRate);
 }
 
+// The parts of a sample, inline in both the per-sample and the stretch path.
+// The threshold glides to its target at the smoothing step.
+inline void DER_Oruvuvedo::glideThreshold() noexcept
+{
+    const float now = thresholdCurrent, target = thresholdTarget;
+    if (target > now) thresholdCurrent = std::min (target, now + 0.0001f);
+    else if (target < now) thresholdCurrent = std::max (target, now - 0.0001f);
+}
+
+inline void DER_Oruvuvedo::stepEnvelope (float v) noexcept
+{
+    // A change of direction restarts the segment clock from the current envelope.
+    const float L = lastDetectorLevel, P = previousEnvelope, E = envelope;
+    if ((L > P && E > v) || (v > E && P > L))
+        segmentActive = false;
+    if (v != E)
+        lastDetectorLevel = v;
+
+    if (E != v)
+    {
+        if (! segmentActive)
+        {
+            segmentCounter = 0;
+            segmentStart = E;
+            segmentActive = true;
+        }
+        const int N = segmentCounter;
+        previousEnvelope = E;
+        if (E > v)
+            envelope = static_cast<float> (static_cast<double> (segmentStart) * fallFactor (N));
+        else
+            envelope = (1.0f - riseFactor (N)) * (5.0f - segmentStart) + segmentStart;
+        segmentCounter = std::min (N + 1, kMaxSegmentCount);
+    }
+    else
+    {
+        segmentActive = true;
+    }
+}
+
+// Steep expander below the threshold: the gain is 10^z, at most 1.
+inline float DER_Oruvuvedo::expanderExponent (float Ee, float T) noexcept
+{
+    const float Ep = Ee - ((4.5f - Ee) * 100.0f) / 27.0f;
+    const float m = (Ep - T >= 0.9f) ? T : Ep - 0.9f;
+    const float l = m * 0.6666667f + 1.5f;
+    return (((((l - T) + (l - T)) + l) + 0.6f) - 4.5f) / 0.121999994f;
+}
+
+inline float DER_Oruvuvedo::gated (float x, float z) noexcept
+{
+    // 10^z is at least 1 for every float z >= 0 (the C library's powf checked over all of them):
+    // the gain is 1 there without calling it.
+    const float g = z >= 0.0f ? 1.0f : std::min (1.0f, std::pow (10.0f, z));
+    float r = g * x;
+    r = std::max (-0.95f, std::min (0.95f, r));
+    return r;
+}
+
 float DER_Oruvuvedo::thresholdFor (float knob) noexcept
 {
     return taper::lookup (taper::halfSeventh, knob) + 0.6f;
@@ -120,62 +179,4 @@ float DER_Oruvuvedo::finishSample (float x, float d) noexcept
     glideThreshold();
     stepEnvelope (detectorLevel (d));
     return gated (x, expanderExponent (envelope, thresholdCurrent));
-}
-
-// The threshold glides to its target at the smoothing step.
-void DER_Oruvuvedo::glideThreshold() noexcept
-{
-    const float now = thresholdCurrent, target = thresholdTarget;
-    if (target > now) thresholdCurrent = std::min (target, now + 0.0001f);
-    else if (target < now) thresholdCurrent = std::max (target, now - 0.0001f);
-}
-
-void DER_Oruvuvedo::stepEnvelope (float v) noexcept
-{
-    // A change of direction restarts the segment clock from the current envelope.
-    const float L = lastDetectorLevel, P = previousEnvelope, E = envelope;
-    if ((L > P && E > v) || (v > E && P > L))
-        segmentActive = false;
-    if (v != E)
-        lastDetectorLevel = v;
-
-    if (E != v)
-    {
-        if (! segmentActive)
-        {
-            segmentCounter = 0;
-            segmentStart = E;
-            segmentActive = true;
-        }
-        const int N = segmentCounter;
-        previousEnvelope = E;
-        if (E > v)
-            envelope = static_cast<float> (static_cast<double> (segmentStart) * fallFactor (N));
-        else
-            envelope = (1.0f - riseFactor (N)) * (5.0f - segmentStart) + segmentStart;
-        segmentCounter = std::min (N + 1, kMaxSegmentCount);
-    }
-    else
-    {
-        segmentActive = true;
-    }
-}
-
-// Steep expander below the threshold: the gain is 10^z, at most 1.
-float DER_Oruvuvedo::expanderExponent (float Ee, float T) noexcept
-{
-    const float Ep = Ee - ((4.5f - Ee) * 100.0f) / 27.0f;
-    const float m = (Ep - T >= 0.9f) ? T : Ep - 0.9f;
-    const float l = m * 0.6666667f + 1.5f;
-    return (((((l - T) + (l - T)) + l) + 0.6f) - 4.5f) / 0.121999994f;
-}
-
-float DER_Oruvuvedo::gated (float x, float z) noexcept
-{
-    // 10^z is at least 1 for every float z >= 0 (the C library's powf checked over all of them):
-    // the gain is 1 there without calling it.
-    const float g = z >= 0.0f ? 1.0f : std::min (1.0f, std::pow (10.0f, z));
-    float r = g * x;
-    r = std::max (-0.95f, std::min (0.95f, r));
-    return r;
 }
