@@ -463,12 +463,8 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
         if (geometryFixed)
             s.setGeometry (rate());
 
-        // With no glide moving, what the settings give stays the same for the whole stretch
-        // (adding a step of zero again changes nothing): it is worked out on its first sample
-        // and again after a restart.
-        bool moving = false;
-        for (const auto& st : set)
-            moving = moving || st.step != 0.0f;
+        // What the settings give is worked out again only when a step changed a setting's bits
+        // (a glide near its target often stops moving while its step stays) or after a restart.
         bool refresh = true;
         double fs = 0.0;
         float d = 0.0f, e = 0.0f, wet = 0.0f, o = 0.0f;
@@ -477,12 +473,15 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
         {
             const float xL = silenceIfNotFinite (inL[i]), xR = silenceIfNotFinite (inR[i]);
             s.cellsClear = false;
-            if (moving || refresh)
+            for (auto& st : set)
+            {
+                const float next = st.current + st.step;
+                refresh = refresh || std::memcmp (&next, &st.current, sizeof (float)) != 0;
+                st.current = next;
+            }
+            if (refresh)
             {
                 refresh = false;
-                for (auto& st : set)
-                    st.current += st.step;
-
                 const float fsf = rate();
                 fs = fsf;
                 d = set[decay].current;
