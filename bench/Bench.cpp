@@ -155,6 +155,13 @@ int main (int argc, char** argv)
         bench::printAmplifierCosts (ids, signal, rounds);
         return 0;
     }
+    // "quarvo_bench chain AMP same|different" times the whole chain around one amplifier.
+    if (argc > 3 && std::strcmp (argv[1], "chain") == 0)
+    {
+        const auto right = std::strcmp (argv[3], "different") == 0 ? bench::otherSide (signal) : signal;
+        std::printf ("chain %s (%s): %.1fx\n", argv[2], argv[3], bench::measureChain (std::atoi (argv[2]), kRate, kBlock, signal, &right).factor);
+        return 0;
+    }
     // "quarvo_bench stage NAME same|different [AMP [ROUNDS]]" times one stage of the chain.
     if (argc > 3 && std::strcmp (argv[1], "stage") == 0)
     {
