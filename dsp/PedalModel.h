@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <type_traits>
 
 // The three pedals share the amplifier template, run mono only (processStereo writes nothing)
 // and redesign their stages when the sample rate is set. That redesign is taken by the audio
@@ -23,14 +24,91 @@ public:
 
     void processMono (const float* in, float* out, int n) override
     {
+        takeRedesign();
+        AmpModel<Model, NumKnobs>::processMono (in, out, n);
+    }
+
+    // A model that shapes in stretches runs two sides' steady blocks side by side: each side's
+    // sections recur on their own previous outputs, so interleaving the two lets them overlap.
+    bool processMonoPair (IAudioProcessor& other, const float* inA, const float* inB, float* outA, float* outB,
+                          int n) noexcept override
+    {
+        if constexpr (! ShapesInStretches<Model>::value)
+        {
+            (void) other; (void) inA; (void) inB; (void) outA; (void) outB; (void) n;
+            return false;
+        }
+        else
+        {
+            auto* twin = dynamic_cast<Model*> (&other);
+            if (twin == nullptr || twin == this)
+                return false;
+            Model& a = static_cast<Model&> (*this);
+            Model& b = *twin;
+            a.takeRedesign();
+            b.takeRedesign();
+            // Block start as processMono takes it (taking it again there changes nothing).
+            a.startPairBlock();
+            b.startPairBlock();
+            if (! (a.isSteadyBlock() && a.settled() && b.isSteadyBlock() && b.settled()))
+            {
+                a.AmpModel<Model, NumKnobs>::processMono (inA, outA, n);
+                b.AmpModel<Model, NumKnobs>::processMono (inB, outB, n);
+                return true;
+            }
+            constexpr int S = ModuleBase::kSteadyStretch;
+            for (int start = 0; start < n; start += S)
+            {
+                const int m = n - start < S ? n - start : S;
+                float xa[S], xb[S], sa[S], sb[S];
+                for (int i = 0; i < m; ++i)
+                {
+                    xa[i] = a.preShape (silenceIfNotFinite (inA[start + i]));
+                    xb[i] = b.preShape (silenceIfNotFinite (inB[start + i]));
+                }
+                a.shaper.processBlock (xa, sa, m, a.shaperCurve());
+                b.shaper.processBlock (xb, sb, m, b.shaperCurve());
+                for (int i = 0; i < m; ++i)
+                {
+                    const float ya = a.postShape (sa[i]);
+                    const float yb = b.postShape (sb[i]);
+                    a.fadeStep();
+                    b.fadeStep();
+                    outA[start + i] = ya * a.fadeGain;
+                    outB[start + i] = yb * b.fadeGain;
+                }
+            }
+            return true;
+        }
+    }
+
+private:
+    template <class M, class = void>
+    struct ShapesInStretches : std::false_type {};
+    template <class M>
+    struct ShapesInStretches<M, std::void_t<decltype (M::kShapesInStretches)>> : std::bool_constant<M::kShapesInStretches> {};
+
+    void takeRedesign() noexcept
+    {
         if (this->redesignRequested.exchange (false, std::memory_order_acquire))
         {
             static_cast<Model&> (*this).designAll();
             this->shaper.designFirFilter (amp::kFirCutoffHz, this->rate());
         }
-        AmpModel<Model, NumKnobs>::processMono (in, out, n);
     }
 
+    // The template's block start for a pedal (which has no presence stage): the fade request,
+    // then the targets from the knobs.
+    void startPairBlock() noexcept
+    {
+        this->beginBlock();
+        float k[NumKnobs];
+        for (int i = 0; i < NumKnobs; ++i)
+            k[i] = sanitizeKnob (AmpModel<Model, NumKnobs>::getParameter (i));
+        static_cast<Model&> (*this).computeTargets (k);
+    }
+
+public:
     void setSampleRate (float r) override
     {
         if (! (r > 0.0f) || ! std::isfinite (r))
