@@ -136,6 +136,11 @@ void DER_Oruvuvedo::processStereo (const float* inL, const float* inR, float* ou
 {
     beginBlock();
     blockStart();
+    runBlock (inL, inR, outL, outR, n);
+}
+
+void DER_Oruvuvedo::runBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
     if (! isSteadyBlock())
     {
         runStereoRule (inL, inR, outL, outR, n, [this] (float x) { return processSample (silenceIfNotFinite (x)); },
@@ -146,27 +151,87 @@ void DER_Oruvuvedo::processStereo (const float* inL, const float* inR, float* ou
     runSteadyStretches (inL, inR, outL, outR, n, [this] (const float* x, float* y, int m) { processStretch (x, y, m); });
 }
 
-void DER_Oruvuvedo::processStretch (const float* x, float* y, int m) noexcept
+// Two sides' steady stretches with their envelopes stepped in turn: each envelope's branches
+// and the other's overlap.
+bool DER_Oruvuvedo::processStereoPair (IAudioProcessor& other, const float* inA, const float* inB, float* outA,
+                                       float* outB, int n) noexcept
+{
+    auto* twin = dynamic_cast<DER_Oruvuvedo*> (&other);
+    if (twin == nullptr || twin == this)
+        return false;
+    DER_Oruvuvedo& b = *twin;
+    beginBlock();
+    blockStart();
+    b.beginBlock();
+    b.blockStart();
+    if (! (isSteadyBlock() && b.isSteadyBlock()))
+    {
+        runBlock (inA, inA, outA, outA, n);
+        b.runBlock (inB, inB, outB, outB, n);
+        return true;
+    }
+    const auto sa = sides (inA, inA, outA, outA), sb = b.sides (inB, inB, outB, outB);
+    for (int start = 0; start < n; start += kSteadyStretch)
+    {
+        const int m = n - start < kSteadyStretch ? n - start : kSteadyStretch;
+        float xa[kSteadyStretch], xb[kSteadyStretch], va[kSteadyStretch], vb[kSteadyStretch];
+        for (int i = 0; i < m; ++i)
+        {
+            xa[i] = silenceIfNotFinite (sa.in[start + i]);
+            xb[i] = silenceIfNotFinite (sb.in[start + i]);
+        }
+        detectorLevels (xa, va, m);
+        b.detectorLevels (xb, vb, m);
+        float Ea[kSteadyStretch], Eb[kSteadyStretch], Ta[kSteadyStretch], Tb[kSteadyStretch];
+        for (int i = 0; i < m; ++i)
+        {
+            envelopeStep (va[i], Ea[i], Ta[i]);
+            b.envelopeStep (vb[i], Eb[i], Tb[i]);
+        }
+        float ya[kSteadyStretch], yb[kSteadyStretch];
+        gains (xa, Ea, Ta, ya, m);
+        gains (xb, Eb, Tb, yb, m);
+        writeSteady (sa.processed + start, sa.other + start, ya, m);
+        b.writeSteady (sb.processed + start, sb.other + start, yb, m);
+    }
+    return true;
+}
+
+void DER_Oruvuvedo::detectorLevels (const float* x, float* v, int m) noexcept
 {
     float u[kSteadyStretch], d[kSteadyStretch];
     for (int i = 0; i < m; ++i)
         u[i] = x[i] * -4313.7f;
     shaper.processBlock (u, d, m, [] (auto s) { return curveOf (s); });
-    // Only the glide and the envelope carry from sample to sample; the rest runs side by side.
-    float v[kSteadyStretch], E[kSteadyStretch], T[kSteadyStretch], z[kSteadyStretch];
     for (int i = 0; i < m; ++i)
         v[i] = detectorLevel (d[i]);
-    for (int i = 0; i < m; ++i)
-    {
-        glideThreshold();
-        stepEnvelope (v[i]);
-        E[i] = envelope;
-        T[i] = thresholdCurrent;
-    }
+}
+
+void DER_Oruvuvedo::envelopeStep (float v, float& E, float& T) noexcept
+{
+    glideThreshold();
+    stepEnvelope (v);
+    E = envelope;
+    T = thresholdCurrent;
+}
+
+// Only the glide and the envelope carry from sample to sample; the rest runs side by side.
+void DER_Oruvuvedo::gains (const float* x, const float* E, const float* T, float* y, int m) noexcept
+{
+    float z[kSteadyStretch];
     for (int i = 0; i < m; ++i)
         z[i] = expanderExponent (E[i], T[i]);
     for (int i = 0; i < m; ++i)
         y[i] = gated (x[i], z[i]);
+}
+
+void DER_Oruvuvedo::processStretch (const float* x, float* y, int m) noexcept
+{
+    float v[kSteadyStretch], E[kSteadyStretch], T[kSteadyStretch];
+    detectorLevels (x, v, m);
+    for (int i = 0; i < m; ++i)
+        envelopeStep (v[i], E[i], T[i]);
+    gains (x, E, T, y, m);
 }
 
 float DER_Oruvuvedo::processSample (float x) noexcept

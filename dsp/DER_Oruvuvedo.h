@@ -27,6 +27,8 @@ public:
     float getEnvelope() const noexcept { return envelope; }
 
     void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n) override;
+    bool processStereoPair (IAudioProcessor& other, const float* inA, const float* inB, float* outA, float* outB,
+                            int n) noexcept override;
 
     void blockStart() noexcept;
     void settle() noexcept { thresholdCurrent = thresholdTarget; }
@@ -48,8 +50,13 @@ private:
     void stepEnvelope (float v) noexcept;
     static float expanderExponent (float E, float T) noexcept;
     static float gated (float x, float z) noexcept;
-    // A steady stretch: the detector, then the envelope sample by sample, then the gains.
+    // A block once it has begun.
+    void runBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    // A steady stretch: the detector levels, then the envelope sample by sample, then the gains.
     void processStretch (const float* x, float* y, int m) noexcept;
+    void detectorLevels (const float* x, float* v, int m) noexcept;
+    void envelopeStep (float v, float& E, float& T) noexcept;
+    static void gains (const float* x, const float* E, const float* T, float* y, int m) noexcept;
 
     float thresholdCurrent = 0.0f;
     float thresholdTarget = 0.0f;

@@ -42,6 +42,8 @@ public:
     // sample loops interleaved so that their recursions overlap. False, having done nothing,
     // where a module has no such path or other is not its twin.
     virtual bool processMonoPair (IAudioProcessor&, const float*, const float*, float*, float*, int) noexcept { return false; }
+    // The same for a module a holder runs through processStereo (in, in, out, out, n).
+    virtual bool processStereoPair (IAudioProcessor&, const float*, const float*, float*, float*, int) noexcept { return false; }
     virtual void resetToDefaults();
     // Brings the module to its one defined state for the stored rate, switch and knobs: every
     // history and delay line silent, every glide on its target, no fade running. In place,

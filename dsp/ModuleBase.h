@@ -176,13 +176,19 @@ protected:
             for (int i = 0; i < m; ++i)
                 x[i] = silenceIfNotFinite (in[start + i]);
             stretch (x, y, m);
-            for (int i = 0; i < m; ++i)
-            {
-                processed[start + i] = y[i];
-                if (fadingIn)
-                    fadeStep();
-                other[start + i] = processed[start + i] * fadeGain;
-            }
+            writeSteady (processed + start, other + start, y, m);
+        }
+    }
+
+    // The outputs of a steady stretch under the stereo rule, with the fade steps.
+    void writeSteady (float* processed, float* other, const float* y, int m) noexcept
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            processed[i] = y[i];
+            if (fadingIn)
+                fadeStep();
+            other[i] = processed[i] * fadeGain;
         }
     }
 

@@ -99,7 +99,8 @@ void AudioProcessorDuplicator::processStereo (const float* inL, const float* inR
 {
     runSides (inL, inR, outL, outR, n, [n] (IAudioProcessor& m, const float* in, float* out)
               { m.processStereo (in, in, out, out, n); },
-              [] (IAudioProcessor&, IAudioProcessor&, const float*, const float*, float*, float*) { return false; });
+              [n] (IAudioProcessor& a, IAudioProcessor& b, const float* inA, const float* inB, float* outA, float* outB)
+              { return a.processStereoPair (b, inA, inB, outA, outB, n); });
 }
 
 //==============================================================================
