@@ -36,8 +36,8 @@ struct InputAllpass
 };
 
 // A tank allpass or delay: the whole array is a ring; t[0] is the delay, t[1..3] feed taps.
-// Each distance is kept a valid step back inside the ring when it is set; read positions are
-// followed for the delay and for the taps the outputs read (taps of the line, a bit mask).
+// Each distance is kept a valid step back inside the ring when it is set, so that the four
+// read positions follow the write position without branches.
 struct TankLine
 {
     int t[4] {};
@@ -45,17 +45,14 @@ struct TankLine
     int write = 0;
     int r[4] {};
     float gain = 0.0f;
-    unsigned taps = 0;
 
     void advance() noexcept
     {
         ++write;
         for (int k = 0; k < 4; ++k)
         {
-            if (k > 0 && (taps & (1u << k)) == 0)
-                continue;
-            r[k] = write - t[k];
-            if (r[k] < 0) r[k] += kLineSize;
+            const int back = write - t[k];
+            r[k] = back < 0 ? back + kLineSize : back;
         }
         if (write > kLineSize - 1) write = 0;
     }
@@ -234,9 +231,6 @@ struct ReziriZuzezed::Impl
         const int left1 = lineLength (fs * 0.02 * s), right1 = lineLength (fs * 0.03 * s);
         tankAllpass[0].setDistances (left1, left1, left1, left1);
         tankAllpass[2].setDistances (right1, right1, right1, right1);
-        for (const auto* taps : { &kLeftTaps, &kRightTaps })
-            for (const auto& tap : *taps)
-                (tap.allpass ? tankAllpass : tankDelay)[tap.line].taps |= 1u << tap.k;
         tankAllpass[0].length = left1;
         tankAllpass[2].length = right1;
         setupEarly (early[0], fs, 0.089, kLeftEarlyTimes);
