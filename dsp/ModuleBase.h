@@ -155,7 +155,8 @@ protected:
             for (int i = 0; i < m; ++i)
             {
                 processed[start + i] = finish (x[i], s[i]);
-                fadeStep();
+                if (fadingIn) // no fade-out runs in a steady block
+                    fadeStep();
                 other[start + i] = processed[start + i] * fadeGain;
             }
         }

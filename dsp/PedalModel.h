@@ -25,6 +25,20 @@ public:
     void processMono (const float* in, float* out, int n) override
     {
         takeRedesign();
+        if constexpr (ShapesInStretches<Model>::value)
+        {
+            Model& self = static_cast<Model&> (*this);
+            self.startPairBlock();
+            if (self.isSteadyBlock() && self.settled())
+            {
+                Model* models[1] = { &self };
+                const float* ins[1] = { in };
+                float* outs[1] = { out };
+                runSteady (models, ins, outs, n);
+                return;
+            }
+        }
+        // The template takes the block start again, which changes nothing.
         AmpModel<Model, NumKnobs>::processMono (in, out, n);
     }
 
@@ -47,7 +61,6 @@ public:
             Model& b = *twin;
             a.takeRedesign();
             b.takeRedesign();
-            // Block start as processMono takes it (taking it again there changes nothing).
             a.startPairBlock();
             b.startPairBlock();
             if (! (a.isSteadyBlock() && a.settled() && b.isSteadyBlock() && b.settled()))
@@ -56,28 +69,10 @@ public:
                 b.AmpModel<Model, NumKnobs>::processMono (inB, outB, n);
                 return true;
             }
-            constexpr int S = ModuleBase::kSteadyStretch;
-            for (int start = 0; start < n; start += S)
-            {
-                const int m = n - start < S ? n - start : S;
-                float xa[S], xb[S], sa[S], sb[S];
-                for (int i = 0; i < m; ++i)
-                {
-                    xa[i] = a.preShape (silenceIfNotFinite (inA[start + i]));
-                    xb[i] = b.preShape (silenceIfNotFinite (inB[start + i]));
-                }
-                a.shaper.processBlock (xa, sa, m, a.shaperCurve());
-                b.shaper.processBlock (xb, sb, m, b.shaperCurve());
-                for (int i = 0; i < m; ++i)
-                {
-                    const float ya = a.postShape (sa[i]);
-                    const float yb = b.postShape (sb[i]);
-                    a.fadeStep();
-                    b.fadeStep();
-                    outA[start + i] = ya * a.fadeGain;
-                    outB[start + i] = yb * b.fadeGain;
-                }
-            }
+            Model* models[2] = { &a, &b };
+            const float* ins[2] = { inA, inB };
+            float* outs[2] = { outA, outB };
+            runSteady (models, ins, outs, n);
             return true;
         }
     }
@@ -94,6 +89,33 @@ private:
         {
             static_cast<Model&> (*this).designAll();
             this->shaper.designFirFilter (amp::kFirCutoffHz, this->rate());
+        }
+    }
+
+    // Steady blocks of one or two sides, a stretch at a time, each sample as processSample
+    // gives it: the input sections, the shaper, the output sections and the fade-in's steps
+    // (a steady block runs no fade-out, so without a fade-in the step changes nothing).
+    template <int N>
+    static void runSteady (Model* (&m)[N], const float* (&in)[N], float* (&out)[N], int n) noexcept
+    {
+        constexpr int S = ModuleBase::kSteadyStretch;
+        for (int start = 0; start < n; start += S)
+        {
+            const int len = n - start < S ? n - start : S;
+            float x[N][S], s[N][S];
+            for (int i = 0; i < len; ++i)
+                for (int c = 0; c < N; ++c)
+                    x[c][i] = m[c]->preShape (silenceIfNotFinite (in[c][start + i]));
+            for (int c = 0; c < N; ++c)
+                m[c]->shaper.processBlock (x[c], s[c], len, m[c]->shaperCurve());
+            for (int i = 0; i < len; ++i)
+                for (int c = 0; c < N; ++c)
+                {
+                    const float y = m[c]->postShape (s[c][i]);
+                    if (m[c]->fadingIn)
+                        m[c]->fadeStep();
+                    out[c][start + i] = y * m[c]->fadeGain;
+                }
         }
     }
 
