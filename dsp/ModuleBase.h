@@ -51,7 +51,7 @@ protected:
 
     // One fade step. Returns true when a finished fade-out adopted a new sample rate, in which
     // case the caller redesigns its filters for sampleRate.
-    bool fadeStep() noexcept;
+    bool fadeStep() noexcept { return (fadingIn || fadingOut) && fadeStepMoving(); }
 
     // The processed side's input and output (right in channel mode 1, else left) and the other
     // side's output.
@@ -155,8 +155,7 @@ protected:
             for (int i = 0; i < m; ++i)
             {
                 processed[start + i] = finish (x[i], s[i]);
-                if (fadingIn) // no fade-out runs in a steady block
-                    fadeStep();
+                fadeStep();
                 other[start + i] = processed[start + i] * fadeGain;
             }
         }
@@ -187,8 +186,7 @@ protected:
         for (int i = 0; i < m; ++i)
         {
             processed[i] = y[i];
-            if (fadingIn)
-                fadeStep();
+            fadeStep();
             other[i] = processed[i] * fadeGain;
         }
     }
@@ -209,6 +207,9 @@ protected:
     bool bypassedNow = false;
 
 private:
+    // fadeStep while a fade runs (without one it changes nothing).
+    bool fadeStepMoving() noexcept;
+
     enum : int { noRequest = 0, requestFadeIn = 1, requestFadeOut = 2 };
     std::atomic<int> fadeRequest { noRequest };
 };

@@ -93,8 +93,7 @@ private:
     }
 
     // Steady blocks of one or two sides, a stretch at a time, each sample as processSample
-    // gives it: the input sections, the shaper, the output sections and the fade-in's steps
-    // (a steady block runs no fade-out, so without a fade-in the step changes nothing).
+    // gives it: the input sections, the shaper, the output sections and the fade steps.
     template <int N>
     static void runSteady (Model* (&m)[N], const float* (&in)[N], float* (&out)[N], int n) noexcept
     {
@@ -112,8 +111,7 @@ private:
                 for (int c = 0; c < N; ++c)
                 {
                     const float y = m[c]->postShape (s[c][i]);
-                    if (m[c]->fadingIn)
-                        m[c]->fadeStep();
+                    m[c]->fadeStep();
                     out[c][start + i] = y * m[c]->fadeGain;
                 }
         }
