@@ -138,27 +138,20 @@ protected:
     bool isSteadyBlock() const noexcept { return ! fadingOut && ! isPassThrough(); }
 
     // The shared stereo output rule for a steady block, a stretch at a time: shapeStretch
-    // (x, s, m) turns m guarded inputs into shaper outputs, finish (x, s) completes each sample.
+    // (x, s, m) turns m guarded inputs into shaper outputs, finish (x, s) completes each sample
+    // (neither depends on the fade).
     static constexpr int kSteadyStretch = 64;
     template <typename ShapeStretch, typename Finish>
     void runSteadyStereoRule (const float* inL, const float* inR, float* outL, float* outR, int n,
                               ShapeStretch&& shapeStretch, Finish&& finish) noexcept
     {
-        const auto [in, processed, other] = sides (inL, inR, outL, outR);
-        for (int start = 0; start < n; start += kSteadyStretch)
-        {
-            const int m = n - start < kSteadyStretch ? n - start : kSteadyStretch;
-            float x[kSteadyStretch], s[kSteadyStretch];
-            for (int i = 0; i < m; ++i)
-                x[i] = silenceIfNotFinite (in[start + i]);
-            shapeStretch (x, s, m);
-            for (int i = 0; i < m; ++i)
-            {
-                processed[start + i] = finish (x[i], s[i]);
-                fadeStep();
-                other[start + i] = processed[start + i] * fadeGain;
-            }
-        }
+        runSteadyStretches (inL, inR, outL, outR, n, [&shapeStretch, &finish] (const float* x, float* y, int m)
+                            {
+                                float s[kSteadyStretch];
+                                shapeStretch (x, s, m);
+                                for (int i = 0; i < m; ++i)
+                                    y[i] = finish (x[i], s[i]);
+                            });
     }
 
     // The same rule for a steady block whose module turns a whole stretch of guarded inputs
