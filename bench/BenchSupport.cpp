@@ -245,7 +245,7 @@ bool printOneStage (const char* name, bool different, int ampId, int rounds, con
 {
     for (int stage = 0; stage < kNumStages; ++stage)
     {
-        if (std::strstr (kStageNames[stage], name) != kStageNames[stage])
+        if (std::strstr (kStageNames[stage], name) == nullptr)
             continue;
         const auto right = different ? otherSide (signal, kStageRate) : signal;
         for (int round = 0; round < rounds; ++round)

@@ -40,7 +40,7 @@ void printStageCosts (int ampId, const std::vector<float>& signal);
 // same signal on both inputs and with different signals.
 void printAmplifierCosts (const std::vector<int>& ampIds, const std::vector<float>& signal, int rounds);
 
-// One of those stages by the start of its name ("noise", "pedal", "amp", "tape", "reverb",
+// One of printStageCosts' stages by a part of its name ("gate", "pedal", "amp", "tape", "reverb",
 // "cab"), rounds times, for profiling and A/B runs. False for an unknown name.
 bool printOneStage (const char* name, bool different, int ampId, int rounds, const std::vector<float>& signal);
 
