@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -154,6 +154,20 @@ int main (int argc, char** argv)
                     ids.push_back (id);
         bench::printAmplifierCosts (ids, signal, rounds);
         return 0;
+    }
+    // "quarvo_bench chain AMP same|different" times the whole chain around one amplifier.
+    if (argc > 3 && std::strcmp (argv[1], "chain") == 0)
+    {
+        const auto right = std::strcmp (argv[3], "different") == 0 ? bench::otherSide (signal) : signal;
+        std::printf ("chain %s (%s): %.1fx\n", argv[2], argv[3], bench::measureChain (std::atoi (argv[2]), kRate, kBlock, signal, &right).factor);
+        return 0;
+    }
+    // "quarvo_bench stage NAME same|different [AMP [ROUNDS]]" times one stage of the chain.
+    if (argc > 3 && std::strcmp (argv[1], "stage") == 0)
+    {
+        const int ampId = argc > 4 ? std::atoi (argv[4]) : 920;
+        const int rounds = argc > 5 ? std::atoi (argv[5]) : 1;
+        return bench::printOneStage (argv[2], std::strcmp (argv[3], "different") == 0, ampId, rounds, signal) ? 0 : 1;
     }
     std::printf ("Real-time factor at 48 kHz, 128-sample blocks, stereo (higher is faster)\n");
     benchEffects (signal);

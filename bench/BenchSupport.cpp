@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <time.h>
@@ -209,35 +210,50 @@ void printAmplifierCosts (const std::vector<int>& ampIds, const std::vector<floa
     }
 }
 
+namespace
+{
+const char* const kStageNames[] = { "noise gate", "pedal", "amplifier", "tape delay", "reverb", "cabinet" };
+constexpr int kNumStages = 6;
+
+double stageFactor (int stage, int ampId, const std::vector<float>& left, const std::vector<float>& right)
+{
+    if (stage == 5)
+        return measureCabinet (left, right);
+    std::unique_ptr<IAudioProcessor> m;
+    switch (stage)
+    {
+        case 0: m = prepared (new AudioProcessorDuplicator (EffectID::noiseGate)); break;
+        case 1: m = prepared (new MonoAudioProcessorDuplicator (EffectID::defaultPedal)); break;
+        case 2: m = prepared (new AudioProcessorDuplicator (ampId)); break;
+        case 3: m = prepared (createTapeDelay()); break;
+        default: m = prepared (new ReziriZuzezed()); break;
+    }
+    return measureStage (*m, left, right);
+}
+}
+
 void printStageCosts (int ampId, const std::vector<float>& signal)
 {
     const auto right = otherSide (signal, kStageRate);
     std::printf ("    %-24s %14s %14s\n", "stage (x real time)", "same signal", "different");
-    for (int run = 0; run < 6; ++run)
+    for (int stage = 0; stage < kNumStages; ++stage)
+        std::printf ("    %-24s %13.1fx %13.1fx\n", kStageNames[stage], stageFactor (stage, ampId, signal, signal),
+                     stageFactor (stage, ampId, signal, right));
+}
+
+bool printOneStage (const char* name, bool different, int ampId, int rounds, const std::vector<float>& signal)
+{
+    for (int stage = 0; stage < kNumStages; ++stage)
     {
-        static const char* const names[] = { "noise gate", "pedal", "amplifier", "tape delay", "reverb", "cabinet" };
-        double f[2];
-        for (int side = 0; side < 2; ++side)
-        {
-            const auto& r = side == 0 ? signal : right;
-            if (run == 5)
-            {
-                f[side] = measureCabinet (signal, r);
-                continue;
-            }
-            std::unique_ptr<IAudioProcessor> m;
-            switch (run)
-            {
-                case 0: m = prepared (new AudioProcessorDuplicator (EffectID::noiseGate)); break;
-                case 1: m = prepared (new MonoAudioProcessorDuplicator (EffectID::defaultPedal)); break;
-                case 2: m = prepared (new AudioProcessorDuplicator (ampId)); break;
-                case 3: m = prepared (createTapeDelay()); break;
-                default: m = prepared (new ReziriZuzezed()); break;
-            }
-            f[side] = measureStage (*m, signal, r);
-        }
-        std::printf ("    %-24s %13.1fx %13.1fx\n", names[run], f[0], f[1]);
+        if (std::strstr (kStageNames[stage], name) == nullptr)
+            continue;
+        const auto right = different ? otherSide (signal, kStageRate) : signal;
+        for (int round = 0; round < rounds; ++round)
+            std::printf ("%s (%s): %.1fx\n", kStageNames[stage], different ? "different" : "same",
+                         stageFactor (stage, ampId, signal, right));
+        return true;
     }
+    return false;
 }
 
 //==============================================================================

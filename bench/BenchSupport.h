@@ -40,6 +40,10 @@ void printStageCosts (int ampId, const std::vector<float>& signal);
 // same signal on both inputs and with different signals.
 void printAmplifierCosts (const std::vector<int>& ampIds, const std::vector<float>& signal, int rounds);
 
+// One of printStageCosts' stages by a part of its name ("gate", "pedal", "amp", "tape", "reverb",
+// "cab"), rounds times, for profiling and A/B runs. False for an unknown name.
+bool printOneStage (const char* name, bool different, int ampId, int rounds, const std::vector<float>& signal);
+
 // Program changes through every factory preset while a paced audio thread plays the signal at
 // 48 kHz in 128-sample blocks: prints the longest block, the skipped blocks and the slowest
 // time from a program change to the new preset sounding.

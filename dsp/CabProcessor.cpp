@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -101,6 +102,17 @@ struct Biquad
         std::fill (std::begin (s2), std::end (s2), 0.0f);
     }
 
+    // The second channel continues as the first would; or whether it already would.
+    void copyFirstChannel() noexcept
+    {
+        s1[1] = s1[0];
+        s2[1] = s2[0];
+    }
+    bool channelsInStep() const noexcept
+    {
+        return std::memcmp (&s1[0], &s1[1], sizeof (float)) == 0 && std::memcmp (&s2[0], &s2[1], sizeof (float)) == 0;
+    }
+
     float run (int ch, float x) noexcept
     {
         const float y = (c[0] * x) + s1[ch];
@@ -180,6 +192,10 @@ struct CabProcessor::Impl
     float current[kNumParams] { 0.0f, 20000.0f, 20.0f };
     float designRate = 44100.0f;
     float outputGain = 0.0f;
+    // While both channels carry the same samples and their convolution and filter states are
+    // equal, only the first runs and is copied; the second's states are brought up to date
+    // from the first when the channels part (as the module holders do).
+    bool channelsInStep = true;
     double preparedRate = 0.0;
     int maxBlock = 0, numChannels = 0;
 
@@ -208,6 +224,20 @@ struct CabProcessor::Impl
             return false;
         v = target > v ? std::min (target, v + kSteps[i]) : std::max (target, v - kSteps[i]);
         return true;
+    }
+
+    bool statesInStep() const noexcept
+    {
+        return lowPass.channelsInStep() && highPass.channelsInStep() && presence.channelsInStep()
+            && (engine == nullptr || engine->right.hasStateOf (engine->left));
+    }
+
+    void copyFirstChannelStates() noexcept
+    {
+        for (auto* f : { &lowPass, &highPass, &presence })
+            f->copyFirstChannel();
+        if (engine != nullptr)
+            engine->right.copyStateFrom (engine->left);
     }
 
     void processFilters (juce::dsp::AudioBlock<float>& block) noexcept
@@ -323,6 +353,7 @@ void CabProcessor::clearState() noexcept
         designHighPass (d.highPass, d.designRate, d.current[2]);
     for (auto* f : { &d.lowPass, &d.highPass, &d.presence })
         f->clear();
+    d.channelsInStep = true;
     if (d.engine != nullptr)
     {
         d.engine->left.clear();
@@ -339,12 +370,37 @@ void CabProcessor::process (const juce::dsp::ProcessContextReplacing<float>& con
     const auto channels = std::min (out.getNumChannels(), static_cast<size_t> (impl->numChannels));
     auto block = out.getSubsetChannelBlock (0, channels);
     const auto total = block.getNumSamples();
+    auto& d = *impl;
+    if (channels > 1)
+    {
+        const float* first = block.getChannelPointer (0);
+        float* second = block.getChannelPointer (1);
+        const bool sameInput = std::memcmp (first, second, sizeof (float) * total) == 0;
+        if (sameInput && ! d.channelsInStep)
+            d.channelsInStep = d.statesInStep();
+        if (sameInput && d.channelsInStep)
+        {
+            auto single = block.getSingleChannelBlock (0);
+            processChannels (single);
+            std::memcpy (second, first, sizeof (float) * total);
+            return;
+        }
+        if (d.channelsInStep)
+            d.copyFirstChannelStates();
+        d.channelsInStep = false;
+    }
+    processChannels (block);
+}
+
+void CabProcessor::processChannels (juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto total = static_cast<int> (block.getNumSamples());
     // Before any cabinet is loaded the signal passes unconvolved.
     if (auto* engine = impl->engine.get())
     {
-        engine->left.process (block.getChannelPointer (0), block.getChannelPointer (0), static_cast<int> (total));
-        if (channels > 1)
-            engine->right.process (block.getChannelPointer (1), block.getChannelPointer (1), static_cast<int> (total));
+        engine->left.process (block.getChannelPointer (0), block.getChannelPointer (0), total);
+        if (block.getNumChannels() > 1)
+            engine->right.process (block.getChannelPointer (1), block.getChannelPointer (1), total);
     }
     block.multiplyBy (impl->outputGain);
     impl->processFilters (block);
@@ -423,3 +479,5 @@ float CabProcessor::getGlideValue (int index) const noexcept
 {
     return static_cast<unsigned> (index) < static_cast<unsigned> (kNumParams) ? impl->current[index] : 0.0f;
 }
+
+bool CabProcessor::channelsAreInStep() const noexcept { return impl->channelsInStep; }

@@ -69,8 +69,12 @@ public:
     // The smoothed value a glide has reached (0 presence dB, 1 low-pass Hz, 2 high-pass Hz).
     // Audio-thread state: read it only while no block is being processed.
     float getGlideValue (int index) const noexcept;
+    // Whether the next block with the same samples on both channels runs only the first.
+    bool channelsAreInStep() const noexcept;
 
 private:
+    void processChannels (juce::dsp::AudioBlock<float>& block) noexcept;
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

@@ -79,16 +79,3 @@ float Enhancer::processSample (float x) noexcept
 {
     return postShape (shape (preShape (x), curve));
 }
-
-float Enhancer::preShape (float x) noexcept
-{
-    return inputStage.process (silenceIfNotFinite (x));
-}
-
-float Enhancer::postShape (float s) noexcept
-{
-    const float s2 = -s;
-    const float s3 = brightStage.process (s2);
-    const float s4 = levelStage.process (s3);
-    return s4 * 1.25f;
-}

@@ -22,8 +22,15 @@ public:
 
     static constexpr bool kShapesInStretches = true;
     bool settled() const noexcept;
-    float preShape (float x) noexcept;
-    float postShape (float s) noexcept;
+    // Inline: the steady path runs them a stretch at a time.
+    float preShape (float x) noexcept { return inputStage.process (silenceIfNotFinite (x)); }
+    float postShape (float s) noexcept
+    {
+        const float s2 = -s;
+        const float s3 = brightStage.process (s2);
+        const float s4 = levelStage.process (s3);
+        return s4 * 1.25f;
+    }
     static auto shaperCurve() noexcept { return [] (auto g) { return curveOf (g); }; }
 
     static float curve (float g) noexcept { return curveOf (g); }

@@ -103,6 +103,34 @@ void FFTConvolver::clear() noexcept
     current = inputFill = 0;
 }
 
+bool FFTConvolver::samePartitioning (const FFTConvolver& o) const noexcept
+{
+    return partitionSize == o.partitionSize && numSegments == o.numSegments && inputSpectra.size() == o.inputSpectra.size()
+        && history.size() == o.history.size() && inputBlock.size() == o.inputBlock.size() && overlap.size() == o.overlap.size();
+}
+
+bool FFTConvolver::copyStateFrom (const FFTConvolver& o) noexcept
+{
+    if (! samePartitioning (o))
+        return false;
+    std::copy (o.inputSpectra.begin(), o.inputSpectra.end(), inputSpectra.begin());
+    std::copy (o.history.begin(), o.history.end(), history.begin());
+    std::copy (o.inputBlock.begin(), o.inputBlock.end(), inputBlock.begin());
+    std::copy (o.overlap.begin(), o.overlap.end(), overlap.begin());
+    current = o.current;
+    inputFill = o.inputFill;
+    return true;
+}
+
+// Bit for bit (a plain == would take -0 for 0, which the sums downstream need not).
+bool FFTConvolver::hasStateOf (const FFTConvolver& o) const noexcept
+{
+    const auto same = [] (const std::vector<float>& a, const std::vector<float>& b)
+    { return a.empty() || std::memcmp (a.data(), b.data(), sizeof (float) * a.size()) == 0; };
+    return samePartitioning (o) && current == o.current && inputFill == o.inputFill && same (inputBlock, o.inputBlock)
+        && same (overlap, o.overlap) && same (history, o.history) && same (inputSpectra, o.inputSpectra);
+}
+
 bool FFTConvolver::init (int blockSize, const float* response, int responseLength)
 {
     reset();

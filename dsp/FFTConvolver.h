@@ -30,12 +30,19 @@ public:
     // Empties the convolver: it writes silence until the next init().
     void reset();
 
+    // For two convolvers made from the same response with the same block size: makes this one
+    // continue exactly as other would (its input heard so far copied, nothing allocated), or
+    // tells whether it already would. False when the two are partitioned differently.
+    bool copyStateFrom (const FFTConvolver& other) noexcept;
+    bool hasStateOf (const FFTConvolver& other) const noexcept;
+
     static constexpr int kMaxPartitionSize = 8192;
     static constexpr int kMinPartitionSize = 32;
 
 private:
     struct Transforms;
     void transformInputBlock() noexcept;
+    bool samePartitioning (const FFTConvolver& other) const noexcept;
 
     std::unique_ptr<Transforms> transforms;
     int partitionSize = 0;   // P: samples per partition

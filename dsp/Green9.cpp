@@ -130,15 +130,3 @@ float Green9::processSample (float x) noexcept
 {
     return postShape (shape (preShape (x), shaperCurve()));
 }
-
-float Green9::preShape (float x) noexcept
-{
-    return inputStage.process (silenceIfNotFinite (x));
-}
-
-float Green9::postShape (float s2) noexcept
-{
-    const float s3 = toneStage.process (s2);
-    const float s4 = dipStage.process (s3);
-    return s4 * level.value;
-}

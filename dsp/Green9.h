@@ -23,8 +23,14 @@ public:
 
     static constexpr bool kShapesInStretches = true;
     bool settled() const noexcept { return drive.settled() && tone.settled() && level.settled(); }
-    float preShape (float x) noexcept;
-    float postShape (float s) noexcept;
+    // Inline: the steady path runs them a stretch at a time.
+    float preShape (float x) noexcept { return inputStage.process (silenceIfNotFinite (x)); }
+    float postShape (float s2) noexcept
+    {
+        const float s3 = toneStage.process (s2);
+        const float s4 = dipStage.process (s3);
+        return s4 * level.value;
+    }
     // The clipper with the blend weight the current drive gives.
     auto shaperCurve() const noexcept
     {

@@ -37,6 +37,13 @@ public:
     // Both answer false for another type or a module that does not support it.
     virtual bool copyAudioStateFrom (const IAudioProcessor&) noexcept { return false; }
     virtual bool hasAudioStateOf (const IAudioProcessor&) const noexcept { return false; }
+    // Audio thread, for a holder whose two sides carry different samples: runs this instance
+    // on inA and other (its twin) on inB with the outputs of two processMono calls, both sides'
+    // sample loops interleaved so that their recursions overlap. False, having done nothing,
+    // where a module has no such path or other is not its twin.
+    virtual bool processMonoPair (IAudioProcessor&, const float*, const float*, float*, float*, int) noexcept { return false; }
+    // The same for a module a holder runs through processStereo (in, in, out, out, n).
+    virtual bool processStereoPair (IAudioProcessor&, const float*, const float*, float*, float*, int) noexcept { return false; }
     virtual void resetToDefaults();
     // Brings the module to its one defined state for the stored rate, switch and knobs: every
     // history and delay line silent, every glide on its target, no fade running. In place,

@@ -81,7 +81,7 @@ void ModuleBase::beginBlock() noexcept
     bypassedNow = moduleStateWord::isBypassed (stateWord.load (std::memory_order_relaxed));
 }
 
-bool ModuleBase::fadeStep() noexcept
+bool ModuleBase::fadeStepMoving() noexcept
 {
     bool adopted = false;
     if (fadingOut)

@@ -51,7 +51,7 @@ protected:
 
     // One fade step. Returns true when a finished fade-out adopted a new sample rate, in which
     // case the caller redesigns its filters for sampleRate.
-    bool fadeStep() noexcept;
+    bool fadeStep() noexcept { return (fadingIn || fadingOut) && fadeStepMoving(); }
 
     // The processed side's input and output (right in channel mode 1, else left) and the other
     // side's output.
@@ -138,26 +138,49 @@ protected:
     bool isSteadyBlock() const noexcept { return ! fadingOut && ! isPassThrough(); }
 
     // The shared stereo output rule for a steady block, a stretch at a time: shapeStretch
-    // (x, s, m) turns m guarded inputs into shaper outputs, finish (x, s) completes each sample.
+    // (x, s, m) turns m guarded inputs into shaper outputs, finish (x, s) completes each sample
+    // (neither depends on the fade).
     static constexpr int kSteadyStretch = 64;
     template <typename ShapeStretch, typename Finish>
     void runSteadyStereoRule (const float* inL, const float* inR, float* outL, float* outR, int n,
                               ShapeStretch&& shapeStretch, Finish&& finish) noexcept
     {
+        runSteadyStretches (inL, inR, outL, outR, n, [&shapeStretch, &finish] (const float* x, float* y, int m)
+                            {
+                                float s[kSteadyStretch];
+                                shapeStretch (x, s, m);
+                                for (int i = 0; i < m; ++i)
+                                    y[i] = finish (x[i], s[i]);
+                            });
+    }
+
+    // The same rule for a steady block whose module turns a whole stretch of guarded inputs
+    // into outputs at once: stretch (x, y, m). No fade-out runs in a steady block, so the fade
+    // step never adopts a rate; without a fade-in it changes nothing either.
+    template <typename Stretch>
+    void runSteadyStretches (const float* inL, const float* inR, float* outL, float* outR, int n,
+                             Stretch&& stretch) noexcept
+    {
         const auto [in, processed, other] = sides (inL, inR, outL, outR);
         for (int start = 0; start < n; start += kSteadyStretch)
         {
             const int m = n - start < kSteadyStretch ? n - start : kSteadyStretch;
-            float x[kSteadyStretch], s[kSteadyStretch];
+            float x[kSteadyStretch], y[kSteadyStretch];
             for (int i = 0; i < m; ++i)
                 x[i] = silenceIfNotFinite (in[start + i]);
-            shapeStretch (x, s, m);
-            for (int i = 0; i < m; ++i)
-            {
-                processed[start + i] = finish (x[i], s[i]);
-                fadeStep();
-                other[start + i] = processed[start + i] * fadeGain;
-            }
+            stretch (x, y, m);
+            writeSteady (processed + start, other + start, y, m);
+        }
+    }
+
+    // The outputs of a steady stretch under the stereo rule, with the fade steps.
+    void writeSteady (float* processed, float* other, const float* y, int m) noexcept
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            processed[i] = y[i];
+            fadeStep();
+            other[i] = processed[i] * fadeGain;
         }
     }
 
@@ -177,6 +200,9 @@ protected:
     bool bypassedNow = false;
 
 private:
+    // fadeStep while a fade runs (without one it changes nothing).
+    bool fadeStepMoving() noexcept;
+
     enum : int { noRequest = 0, requestFadeIn = 1, requestFadeOut = 2 };
     std::atomic<int> fadeRequest { noRequest };
 };

@@ -98,7 +98,9 @@ void AudioProcessorDuplicator::prepare (float rate, const float* init, std::uint
 void AudioProcessorDuplicator::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
 {
     runSides (inL, inR, outL, outR, n, [n] (IAudioProcessor& m, const float* in, float* out)
-              { m.processStereo (in, in, out, out, n); });
+              { m.processStereo (in, in, out, out, n); },
+              [n] (IAudioProcessor& a, IAudioProcessor& b, const float* inA, const float* inB, float* outA, float* outB)
+              { return a.processStereoPair (b, inA, inB, outA, outB, n); });
 }
 
 //==============================================================================
@@ -119,7 +121,9 @@ void MonoAudioProcessorDuplicator::prepare (float rate, const float* init, std::
 void MonoAudioProcessorDuplicator::processStereo (const float* inL, const float* inR, float* outL, float* outR, int n)
 {
     runSides (inL, inR, outL, outR, n, [n] (IAudioProcessor& m, const float* in, float* out)
-              { m.processMono (in, out, n); });
+              { m.processMono (in, out, n); },
+              [n] (IAudioProcessor& a, IAudioProcessor& b, const float* inA, const float* inB, float* outA, float* outB)
+              { return a.processMonoPair (b, inA, inB, outA, outB, n); });
 }
 
 void ModuleHolderBase::clearState() noexcept

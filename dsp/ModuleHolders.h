@@ -43,9 +43,10 @@ protected:
     // same state, only the left one runs and its output is copied: the right one is brought up
     // to date from the left when the inputs part, and the single pass resumes once the inputs
     // agree and the two states are equal again. The output is the same as two passes'.
-    // A mono input (both sides one buffer) runs once and is copied.
-    template <typename RunOne>
-    void runSides (const float* inL, const float* inR, float* outL, float* outR, int n, RunOne runOne)
+    // A mono input (both sides one buffer) runs once and is copied. Different sides run through
+    // runPair (left instance, right instance, inL, inR, outL, outR) where that does the work.
+    template <typename RunOne, typename RunPair>
+    void runSides (const float* inL, const float* inR, float* outL, float* outR, int n, RunOne runOne, RunPair runPair)
     {
         if (isEmpty())
         {
@@ -65,6 +66,8 @@ protected:
         if (sidesInStep)
             instances[1]->copyAudioStateFrom (*instances[0]);
         sidesInStep = false;
+        if (inR != outL && runPair (*instances[0], *instances[1], inL, inR, outL, outR))
+            return;
         runOne (*instances[0], inL, outL);
         runOne (*instances[1], inR, outR);
     }

@@ -36,6 +36,8 @@ struct InputAllpass
 };
 
 // A tank allpass or delay: the whole array is a ring; t[0] is the delay, t[1..3] feed taps.
+// Each distance is kept a valid step back inside the ring when it is set, so that the four
+// read positions follow the write position without branches.
 struct TankLine
 {
     int t[4] {};
@@ -49,11 +51,18 @@ struct TankLine
         ++write;
         for (int k = 0; k < 4; ++k)
         {
-            t[k] = tapDistance (t[k]);
-            r[k] = write - t[k];
-            if (r[k] < 0) r[k] += kLineSize;
+            const int back = write - t[k];
+            r[k] = back < 0 ? back + kLineSize : back;
         }
         if (write > kLineSize - 1) write = 0;
+    }
+
+    void setDistances (int t0, int t1, int t2, int t3) noexcept
+    {
+        t[0] = tapDistance (t0);
+        t[1] = tapDistance (t1);
+        t[2] = tapDistance (t2);
+        t[3] = tapDistance (t3);
     }
 
     float allpass (float* cells, float x) noexcept
@@ -75,10 +84,8 @@ struct TankLine
     void setTaps (double fs, double lengthSeconds, double s, double c1, double c2, double c3) noexcept
     {
         length = lineLength (fs * lengthSeconds * s);
-        t[0] = length;
-        t[1] = length - lineLength (fs * c1 * s);
-        t[2] = length - lineLength (fs * c2 * s);
-        t[3] = length - lineLength (fs * c3 * s);
+        setDistances (length, length - lineLength (fs * c1 * s), length - lineLength (fs * c2 * s),
+                      length - lineLength (fs * c3 * s));
     }
 };
 
@@ -222,11 +229,8 @@ struct ReziriZuzezed::Impl
         }
         const double s = settings[size].target;
         const int left1 = lineLength (fs * 0.02 * s), right1 = lineLength (fs * 0.03 * s);
-        for (int k = 0; k < 4; ++k)
-        {
-            tankAllpass[0].t[k] = left1;
-            tankAllpass[2].t[k] = right1;
-        }
+        tankAllpass[0].setDistances (left1, left1, left1, left1);
+        tankAllpass[2].setDistances (right1, right1, right1, right1);
         tankAllpass[0].length = left1;
         tankAllpass[2].length = right1;
         setupEarly (early[0], fs, 0.089, kLeftEarlyTimes);
@@ -453,29 +457,45 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
         if (geometryFixed)
             s.setGeometry (rate());
 
+        // What the settings give is worked out again only when a step changed a setting's bits
+        // (a glide near its target often stops moving while its step stays) or after a restart.
+        bool refresh = true;
+        double fs = 0.0;
+        float d = 0.0f, e = 0.0f, wet = 0.0f, o = 0.0f;
+
         for (int i = start; i < end; ++i)
         {
             const float xL = silenceIfNotFinite (inL[i]), xR = silenceIfNotFinite (inR[i]);
             s.cellsClear = false;
             for (auto& st : set)
-                st.current += st.step;
+            {
+                const float next = st.current + st.step;
+                refresh = refresh || std::memcmp (&next, &st.current, sizeof (float)) != 0;
+                st.current = next;
+            }
+            if (refresh)
+            {
+                refresh = false;
+                const float fsf = rate();
+                fs = fsf;
+                d = set[decay].current;
+                const float diffusion1 = std::min (0.75f, std::max (0.25f, d + 0.05f));
+                const float diffusion2 = std::min (0.625f, std::max (0.25f, d + 0.05f));
+                s.tankAllpass[0].gain = s.tankAllpass[2].gain = std::min (1.0f, std::max (0.0f, diffusion1));
+                s.tankAllpass[1].gain = s.tankAllpass[3].gain = std::min (1.0f, std::max (0.0f, diffusion2));
 
-            const float fsf = rate();
-            const double fs = fsf;
-            const float d = set[decay].current;
-            const float diffusion1 = std::min (0.75f, std::max (0.25f, d + 0.05f));
-            const float diffusion2 = std::min (0.625f, std::max (0.25f, d + 0.05f));
-            s.tankAllpass[0].gain = s.tankAllpass[2].gain = std::min (1.0f, std::max (0.0f, diffusion1));
-            s.tankAllpass[1].gain = s.tankAllpass[3].gain = std::min (1.0f, std::max (0.0f, diffusion2));
-
-            // The sections keep their coefficients until a design changes (a restart clears
-            // both, and the designs with them).
-            if (s.highPassDesign.update (20.0f + (400.0f - 20.0f) * set[highPassPos].current, fsf, 0.8f, true))
-                for (auto& section : s.highPass)
-                    s.highPassDesign.apply (section);
-            if (s.lowPassDesign.update (1000.0f + (10000.0f - 1000.0f) * set[lowPassPos].current, fsf, 0.6f, false))
-                for (auto& section : s.lowPass)
-                    s.lowPassDesign.apply (section);
+                // The sections keep their coefficients until a design changes (a restart clears
+                // both, and the designs with them).
+                if (s.highPassDesign.update (20.0f + (400.0f - 20.0f) * set[highPassPos].current, fsf, 0.8f, true))
+                    for (auto& section : s.highPass)
+                        s.highPassDesign.apply (section);
+                if (s.lowPassDesign.update (1000.0f + (10000.0f - 1000.0f) * set[lowPassPos].current, fsf, 0.6f, false))
+                    for (auto& section : s.lowPass)
+                        s.lowPassDesign.apply (section);
+                e = set[earlyShare].current;
+                wet = 0.7f * set[wetLevel].current;
+                o = set[outputLevel].current;
+            }
             if (! geometryFixed)
                 s.setGeometry (fs);
 
@@ -498,9 +518,6 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
             const float yL = s.output (kLeftTaps);
             const float yR = s.output (kRightTaps);
 
-            const float e = set[earlyShare].current;
-            const float wet = 0.7f * set[wetLevel].current;
-            const float o = set[outputLevel].current;
             float resultL = (((1.0f - e) * yL + e * erL) * wet + xL) * o;
             float resultR = (((1.0f - e) * yR + e * erR) * wet + xR) * o;
 
@@ -512,6 +529,7 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
                 s.reset (rate());
                 if (geometryFixed)
                     s.setGeometry (rate());
+                refresh = true;
             }
             resultL *= fadeGain;
             resultR *= fadeGain;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -193,6 +194,58 @@ TEST (CabProcessor, IdentifiersWithoutAnEntryLoadTheFallbackCabinet)
         auto cab = makeLoadedCab (id);
         EXPECT_EQ (run (*cab, input, 256), expected) << id;
     }
+}
+
+// Equal channels run once and are copied: the output stays that of each channel run on its own,
+// bit for bit, through parting (with a glide under way), a silence in which the two states
+// become equal again, and equal channels after it.
+TEST (CabProcessor, EqualChannelsRunOnceWithTheOutputOfEachRunAlone)
+{
+    const double rate = 48000.0;
+    const int block = 128, part = 9600, silence = 150000, n = 3 * part + silence;
+    auto left = testsig::guitar (n, 7);
+    const auto other = testsig::guitar (n, 8);
+    std::vector<float> right (left);
+    std::copy (other.begin() + part, other.begin() + 2 * part, right.begin() + part);
+    for (auto* v : { &left, &right })
+        std::fill (v->begin() + 2 * part, v->begin() + 2 * part + silence, 0.0f);
+
+    auto stereo = makeCab (rate, block);
+    auto alone = [rate, block]
+    {
+        auto cab = std::make_unique<CabProcessor>();
+        cab->prepare (static_cast<float> (rate), nullptr, 3, 0, 0);
+        cab->prepare (juce::dsp::ProcessSpec { rate, static_cast<juce::uint32> (block), 1 });
+        return cab;
+    };
+    auto monoL = alone(), monoR = alone();
+    for (auto* cab : { stereo.get(), monoL.get(), monoR.get() })
+        cab->loadCabinet (812);
+
+    std::vector<float> sl (left), sr (right), ml (left), mr (right);
+    for (int pos = 0; pos < n; pos += block)
+    {
+        const int len = std::min (block, n - pos);
+        if (pos == part + 1280)
+            for (auto* cab : { stereo.get(), monoL.get(), monoR.get() })
+                cab->setParameter (2, 120.0f);
+        float* both[2] = { sl.data() + pos, sr.data() + pos };
+        juce::dsp::AudioBlock<float> audio (both, 2, static_cast<size_t> (len));
+        stereo->process (juce::dsp::ProcessContextReplacing<float> (audio));
+        for (auto* side : { &ml, &mr })
+        {
+            float* one[1] = { side->data() + pos };
+            juce::dsp::AudioBlock<float> mono (one, 1, static_cast<size_t> (len));
+            (side == &ml ? monoL : monoR)->process (juce::dsp::ProcessContextReplacing<float> (mono));
+        }
+        if (pos == block * 10)
+            EXPECT_TRUE (stereo->channelsAreInStep());
+        if (pos == part + block * 10)
+            EXPECT_FALSE (stereo->channelsAreInStep());
+    }
+    EXPECT_EQ (std::memcmp (sl.data(), ml.data(), sizeof (float) * sl.size()), 0);
+    EXPECT_EQ (std::memcmp (sr.data(), mr.data(), sizeof (float) * sr.size()), 0);
+    EXPECT_TRUE (stereo->channelsAreInStep());
 }
 
 TEST (CabProcessor, ReloadingDropsTheOldTail)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -117,4 +119,19 @@ TEST (NoiseGate, ParametersAndNames)
     g->setParameter (3, 7.0f);
     EXPECT_EQ (g->getParameter (3), 7.0f);
     EXPECT_EQ (g->getParameter (6), 0.0f);
+}
+
+// The envelope's segment factors from the tables are the C library's exp calls themselves, past
+// the tables' end too.
+TEST (NoiseGate, SegmentFactorsAreTheLibraryCalls)
+{
+    for (int N = 0; N < 10000; N += (N < 5000 ? 1 : 97))
+    {
+        const double fall = std::exp (-static_cast<double> (N) * 2.73100375e-6);
+        const float rise = std::exp (-static_cast<float> (N) * 2.0246249e-5f);
+        const double tableFall = DER_Oruvuvedo::fallFactor (N);
+        const float tableRise = DER_Oruvuvedo::riseFactor (N);
+        ASSERT_EQ (std::memcmp (&fall, &tableFall, sizeof fall), 0) << N;
+        ASSERT_EQ (std::memcmp (&rise, &tableRise, sizeof rise), 0) << N;
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -137,5 +139,51 @@ TEST (PlateReverb, HostBlocksLongerThanTheGlideStayBounded)
         EXPECT_TRUE (testsig::allFinite (out.l) && testsig::allFinite (out.r)) << rate;
         EXPECT_LT (testsig::peak (out.l), 4.0f) << rate;
         EXPECT_LT (testsig::peak (out.r), 4.0f) << rate;
+    }
+}
+
+// The reverb's output bits on a fixed signal, as its plain sample-by-sample form gave them before
+// the network ran a stretch at a time: at three rates, with the mix turned (its glide under way)
+// and a bypass round trip, different signals on the two sides.
+TEST (PlateReverb, OutputBitsMatchThePlainForm)
+{
+    struct Case
+    {
+        float rate;
+        int block;
+        std::uint64_t hash;
+    };
+    const Case cases[] = { { 48000.0f, 128, 4424792559913998265ull }, { 44100.0f, 1000, 2846130682567494670ull },
+                           { 8000.0f, 37, 13603859236805240774ull } };
+    for (const auto& c : cases)
+    {
+        auto r = makeReverb (c.rate, 0.4f);
+        const int n = 60000;
+        const auto left = testsig::guitar (n, 21), right = testsig::guitar (n, 22);
+        std::uint64_t hash = 14695981039346656037ull;
+        auto fold = [&hash] (const std::vector<float>& v)
+        {
+            for (float x : v)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, &x, sizeof bits);
+                hash = (hash ^ bits) * 1099511628211ull;
+            }
+        };
+        for (int pos = 0; pos < n; pos += 10000)
+        {
+            if (pos == 20000)
+                r->setParameter (0, 0.8f);
+            if (pos == 40000)
+                r->setStateWord (0x10000000);
+            if (pos == 41000)
+                r->setStateWord (0);
+            const std::vector<float> l (left.begin() + pos, left.begin() + pos + 10000);
+            const std::vector<float> rr (right.begin() + pos, right.begin() + pos + 10000);
+            const auto out = run (*r, l, rr, c.block);
+            fold (out.l);
+            fold (out.r);
+        }
+        EXPECT_EQ (hash, c.hash) << c.rate;
     }
 }
