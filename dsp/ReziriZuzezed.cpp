@@ -338,13 +338,22 @@ struct ReziriZuzezed::Impl
         return sum;
     }
 
-    // Tank allpass k of both halves (left k, right 2 + k).
+    // Tank line k of both halves (left k, right 2 + k) with their cells.
+    struct LinePair
+    {
+        TankLine& l;
+        TankLine& r;
+        float* cl;
+        float* cr;
+    };
+    LinePair linePair (TankLine* lines, int firstCells, int k) noexcept
+    {
+        return { lines[k], lines[2 + k], cells[firstCells + k], cells[firstCells + 2 + k] };
+    }
+
     Pair allpassPair (int k, Pair x) noexcept
     {
-        TankLine& l = tankAllpass[k];
-        TankLine& r = tankAllpass[2 + k];
-        float* cl = cells[5 + k];
-        float* cr = cells[7 + k];
+        auto [l, r, cl, cr] = linePair (tankAllpass, 5, k);
         l.advance();
         r.advance();
         const Pair g = { l.gain, r.gain };
@@ -355,13 +364,9 @@ struct ReziriZuzezed::Impl
         return v;
     }
 
-    // Tank delay k of both halves.
     Pair delayPair (int k, Pair x) noexcept
     {
-        TankLine& l = tankDelay[k];
-        TankLine& r = tankDelay[2 + k];
-        float* cl = cells[9 + k];
-        float* cr = cells[11 + k];
+        auto [l, r, cl, cr] = linePair (tankDelay, 9, k);
         cl[l.write] = x[0];
         cr[r.write] = x[1];
         l.advance();
