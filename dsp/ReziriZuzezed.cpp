@@ -11,6 +11,11 @@ namespace
 {
 constexpr int kLineSize = 96000;
 
+// Left and right as the two lanes of one vector: each lane runs exactly the operations of one
+// side in the same order, so the vector form gives the same bits as one side at a time.
+typedef float Pair __attribute__ ((vector_size (8)));
+typedef double PairD __attribute__ ((vector_size (16)));
+
 // A length from a time: truncated toward zero and kept inside a line.
 int lineLength (double samples) noexcept
 {
@@ -145,10 +150,31 @@ struct FilterDesign
         return true;
     }
 
-    void apply (amp::Section<float, 2>& s) const noexcept
+};
+
+// A second-order section with an a0 of 1 for both sides at once: one set of coefficients (both
+// sides share the design), a history per lane. The sum runs in the order of the general section,
+// without its division by an a0 of 1, which changes nothing.
+struct SectionPair
+{
+    float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    Pair x1 {}, x2 {}, y1 {}, y2 {};
+
+    void take (const FilterDesign& d) noexcept
     {
-        s.b[0] = b0; s.b[1] = b1; s.b[2] = b2;
-        s.a[0] = 1.0f; s.a[1] = a1; s.a[2] = a2;
+        b0 = d.b0; b1 = d.b1; b2 = d.b2; a1 = d.a1; a2 = d.a2;
+    }
+
+    Pair process (Pair in) noexcept
+    {
+        Pair acc = b0 * in;
+        acc += b1 * x1;
+        acc += b2 * x2;
+        acc -= a1 * y1;
+        acc -= a2 * y2;
+        x2 = x1; y2 = y1;
+        x1 = in; y1 = acc;
+        return acc;
     }
 };
 
@@ -200,9 +226,9 @@ struct ReziriZuzezed::Impl
     TankLine tankAllpass[4];
     TankLine tankDelay[4];
     EarlyLine early[2];
-    amp::Section<float, 2> highPass[2], lowPass[2];
+    SectionPair highPass, lowPass;
     FilterDesign highPassDesign, lowPassDesign;
-    float leftFeedback = 0.0f, rightFeedback = 0.0f;
+    Pair feedback {}; // left, right
 
     void takeTargets() noexcept
     {
@@ -235,14 +261,11 @@ struct ReziriZuzezed::Impl
         tankAllpass[2].length = right1;
         setupEarly (early[0], fs, 0.089, kLeftEarlyTimes);
         setupEarly (early[1], fs, 0.069, kRightEarlyTimes);
-        for (int side = 0; side < 2; ++side)
-        {
-            highPass[side] = amp::Section<float, 2> {};
-            lowPass[side] = amp::Section<float, 2> {};
-        }
+        highPass = SectionPair {};
+        lowPass = SectionPair {};
         highPassDesign = FilterDesign {};
         lowPassDesign = FilterDesign {};
-        leftFeedback = rightFeedback = 0.0f;
+        feedback = Pair {};
     }
 
     static void setupEarly (EarlyLine& e, double fs, double seconds, const double* times) noexcept
@@ -291,32 +314,74 @@ struct ReziriZuzezed::Impl
         return x;
     }
 
-    // One tank half: allpass 1, delay 1, allpass 2, delay 2, high-pass, low-pass.
-    float tankHalf (int side, float x) noexcept
+    // Both sides' early reflections: each line's sum in double precision, in tap order.
+    PairD earlyPair (float inL, float inR) noexcept
     {
-        const int first = side * 2, second = side * 2 + 1;
-        x = tankAllpass[first].allpass (cells[5 + first], x);
-        x = tankDelay[first].delay (cells[9 + first], x);
-        x = tankAllpass[second].allpass (cells[5 + second], x);
-        x = tankDelay[second].delay (cells[9 + second], x);
-        x = processUnitA0 (highPass[side], x);
-        return processUnitA0 (lowPass[side], x);
+        EarlyLine& l = early[0];
+        EarlyLine& r = early[1];
+        float* cl = cells[13];
+        float* cr = cells[14];
+        PairD sum = { cl[l.write], cr[r.write] };
+        cl[l.write] = inL;
+        cr[r.write] = inR;
+        for (auto* e : { &l, &r })
+        {
+            if (++e->write >= e->length) e->write = 0;
+            for (auto& p : e->q)
+                if (++p >= e->length) p = 0;
+        }
+        for (int k = 0; k < 6; ++k)
+        {
+            const PairD tap = { cl[l.q[k]], cr[r.q[k]] };
+            sum += PairD { kLeftEarlyWeights[k], kRightEarlyWeights[k] } * tap;
+        }
+        return sum;
     }
 
-    // Section::process for a section whose a0 is 1 (as apply sets it): the same sum in the same
-    // order, without the division by 1, which changes nothing.
-    static float processUnitA0 (amp::Section<float, 2>& s, float in) noexcept
+    // Tank line k of both halves (left k, right 2 + k) with their cells.
+    struct LinePair
     {
-        s.x[0] = in;
-        float acc = s.b[0] * s.x[0];
-        acc += s.b[1] * s.x[1];
-        acc += s.b[2] * s.x[2];
-        acc -= s.a[1] * s.y[1];
-        acc -= s.a[2] * s.y[2];
-        s.y[0] = acc;
-        s.x[2] = s.x[1]; s.y[2] = s.y[1];
-        s.x[1] = s.x[0]; s.y[1] = s.y[0];
-        return acc;
+        TankLine& l;
+        TankLine& r;
+        float* cl;
+        float* cr;
+    };
+    LinePair linePair (TankLine* lines, int firstCells, int k) noexcept
+    {
+        return { lines[k], lines[2 + k], cells[firstCells + k], cells[firstCells + 2 + k] };
+    }
+
+    Pair allpassPair (int k, Pair x) noexcept
+    {
+        auto [l, r, cl, cr] = linePair (tankAllpass, 5, k);
+        l.advance();
+        r.advance();
+        const Pair g = { l.gain, r.gain };
+        const Pair v = Pair { cl[l.r[0]], cr[r.r[0]] } - g * x;
+        const Pair w = x + g * v;
+        cl[l.write] = w[0];
+        cr[r.write] = w[1];
+        return v;
+    }
+
+    Pair delayPair (int k, Pair x) noexcept
+    {
+        auto [l, r, cl, cr] = linePair (tankDelay, 9, k);
+        cl[l.write] = x[0];
+        cr[r.write] = x[1];
+        l.advance();
+        r.advance();
+        return Pair { cl[l.r[0]], cr[r.r[0]] };
+    }
+
+    // Both tank halves: allpass 1, delay 1, allpass 2, delay 2, high-pass, low-pass.
+    Pair tankHalves (Pair x) noexcept
+    {
+        x = allpassPair (0, x);
+        x = delayPair (0, x);
+        x = allpassPair (1, x);
+        x = delayPair (1, x);
+        return lowPass.process (highPass.process (x));
     }
 
     const TankLine& lineOf (const OutputTap& t) const noexcept
@@ -324,16 +389,21 @@ struct ReziriZuzezed::Impl
         return t.allpass ? tankAllpass[t.line] : tankDelay[t.line];
     }
 
-    // 0.6 times each tap with its sign, summed in order in double precision.
-    float output (const OutputTap (&taps)[7]) const noexcept
+    float tap (const OutputTap& t) const noexcept
     {
-        double sum = 0.0;
-        for (const auto& t : taps)
+        return cells[(t.allpass ? 5 : 9) + t.line][lineOf (t).r[t.k]];
+    }
+
+    // Both outputs: 0.6 times each tap with its sign, summed in order in double precision.
+    Pair outputs() const noexcept
+    {
+        PairD sum = {};
+        for (int j = 0; j < 7; ++j)
         {
-            const float* c = cells[(t.allpass ? 5 : 9) + t.line];
-            sum += t.sign * (0.6 * static_cast<double> (c[lineOf (t).r[t.k]]));
+            const PairD c = { tap (kLeftTaps[j]), tap (kRightTaps[j]) };
+            sum += PairD { kLeftTaps[j].sign, kRightTaps[j].sign } * (0.6 * c);
         }
-        return static_cast<float> (sum);
+        return __builtin_convertvector (sum, Pair);
     }
 };
 
@@ -487,11 +557,9 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
                 // The sections keep their coefficients until a design changes (a restart clears
                 // both, and the designs with them).
                 if (s.highPassDesign.update (20.0f + (400.0f - 20.0f) * set[highPassPos].current, fsf, 0.8f, true))
-                    for (auto& section : s.highPass)
-                        s.highPassDesign.apply (section);
+                    s.highPass.take (s.highPassDesign);
                 if (s.lowPassDesign.update (1000.0f + (10000.0f - 1000.0f) * set[lowPassPos].current, fsf, 0.6f, false))
-                    for (auto& section : s.lowPass)
-                        s.lowPassDesign.apply (section);
+                    s.lowPass.take (s.lowPassDesign);
                 e = set[earlyShare].current;
                 wet = 0.7f * set[wetLevel].current;
                 o = set[outputLevel].current;
@@ -501,25 +569,21 @@ void ReziriZuzezed::processStereo (const float* inL, const float* inR, float* ou
 
             // Early reflections.
             const double dl = xL, dr = xR;
-            const float erInL = static_cast<float> (0.5 * dl + 0.3 * dr);
-            const float erInR = static_cast<float> (0.3 * dl + 0.5 * dr);
-            const float erL = static_cast<float> (s.early[0].step (s.cells[13], erInL, kLeftEarlyWeights)
-                                                  + 0.5 * (0.4 * dl + 0.2 * dr));
-            const float erR = static_cast<float> (s.early[1].step (s.cells[14], erInR, kRightEarlyWeights)
-                                                  + 0.5 * (0.2 * dl + 0.4 * dr));
+            const PairD erIn = PairD { 0.5, 0.3 } * dl + PairD { 0.3, 0.5 } * dr;
+            const PairD erSum = s.earlyPair (static_cast<float> (erIn[0]), static_cast<float> (erIn[1]))
+                                + 0.5 * (PairD { 0.4, 0.2 } * dl + PairD { 0.2, 0.4 } * dr);
+            const Pair er = __builtin_convertvector (erSum, Pair);
 
             // Predelay, diffusion and the two cross-coupled tank halves.
             const float D = s.diffuse (s.predelay (0.5f * (xR + xL)));
-            const float lOut = s.tankHalf (0, D + s.leftFeedback);
-            const float rOut = s.tankHalf (1, D + s.rightFeedback);
-            s.leftFeedback = d * rOut;
-            s.rightFeedback = d * lOut;
+            const Pair out = s.tankHalves (D + s.feedback);
+            s.feedback = d * Pair { out[1], out[0] };
 
-            const float yL = s.output (kLeftTaps);
-            const float yR = s.output (kRightTaps);
-
-            float resultL = (((1.0f - e) * yL + e * erL) * wet + xL) * o;
-            float resultR = (((1.0f - e) * yR + e * erR) * wet + xR) * o;
+            const Pair y = s.outputs();
+            const Pair x = { xL, xR };
+            const Pair result = (((1.0f - e) * y + e * er) * wet + x) * o;
+            float resultL = result[0];
+            float resultR = result[1];
 
             // Fades scale the whole output; a completed fade-out always restarts the network.
             const bool wasFadingOut = fadingOut;
