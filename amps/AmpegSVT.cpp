@@ -3,6 +3,13 @@
 void AmpegSVT::computeTargets (const float* k) noexcept
 {
     selector = k[0];
+    // A band skipped while Mid glided takes up the design the others got before it sounds.
+    const int band = midBand (selector);
+    if ((midStale >> band) & 1u)
+    {
+        designMidBand (band);
+        midStale = static_cast<std::uint8_t> (midStale & ~(1u << band));
+    }
     master.target = k[1];
     preamp.target = k[2];
     bass.target = k[3];
@@ -30,17 +37,29 @@ void AmpegSVT::updateToneStack() noexcept
     if (trebleMoving)
         chain.designTrebleSection (rows->treble, fs(), trebleSection.value);
     if (midMoving)
-        designMidFilters();
+    {
+        // During a glide only the sounding band is redesigned each sample; Presence changes
+        // the band at block starts only, where computeTargets catches the skipped one up.
+        midDesigned = mid.value;
+        const int band = midBand (selector);
+        designMidBand (band);
+        midStale = static_cast<std::uint8_t> (0x1fu & ~(1u << band));
+    }
+}
+
+void AmpegSVT::designMidBand (int band) noexcept
+{
+    double B[4], A[4];
+    rows->mid[band].design (static_cast<double> (fs()), static_cast<double> (midDesigned), 0.0, B, A);
+    midFilters[band].setCoefficients (B, A);
 }
 
 void AmpegSVT::designMidFilters() noexcept
 {
+    midDesigned = mid.value;
+    midStale = 0;
     for (int band = 0; band < 5; ++band)
-    {
-        double B[4], A[4];
-        rows->mid[band].design (static_cast<double> (fs()), static_cast<double> (mid.value), 0.0, B, A);
-        midFilters[band].setCoefficients (B, A);
-    }
+        designMidBand (band);
 }
 
 void AmpegSVT::designAll() noexcept

@@ -32,11 +32,14 @@ public:
     static int midBand (float p) noexcept;
 
     void designMidFilters() noexcept;
+    void designMidBand (int band) noexcept; // for midDesigned
 
     const amp::BassChainRows* rows; // a pointer: the model is rebuilt in place (clearState)
     float selector = 0.0f;
     amp::Smoothed master, preamp, bass, mid, treble, trebleSection;
     bool toneMoving = false, trebleMoving = false, midMoving = false;
+    float midDesigned = 0.0f;  // the Mid value of the mid filters' last design
+    std::uint8_t midStale = 0; // bands (a bit each) still designed for an earlier Mid value
 
     amp::BassChain chain;
     amp::Section<double, 3> midFilters[5];

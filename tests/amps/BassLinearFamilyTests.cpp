@@ -63,6 +63,37 @@ TEST (AmpegSVT, MidFilterIsChosenByPresenceBands)
         EXPECT_EQ (m.midFilters[b].y[1], 0.0) << b;
 }
 
+// While Mid glides only the sounding mid filter follows; Presence may pick another band during
+// the glide or after it landed, and that band must sound with the design the glide reached, as
+// in a reference whose five bands all follow the glide (brought up to date before every block).
+TEST (AmpegSVT, ABandPickedDuringOrAfterAMidGlideSoundsWithTheGlidesDesign)
+{
+    AmpegSVT m, ref;
+    for (auto* a : { &m, &ref })
+        prepareAt (*a, 48000.0f, { 0.1f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f });
+    const auto x = testsig::noise (64 * 300, 0.5f, 11);
+    const float presences[] = { 0.1f, 0.9f, 0.5f, 0.3f, 0.7f, 0.1f, 0.5f };
+    std::vector<float> yL (64), yR (64), rL (64), rR (64);
+    for (int blk = 0; blk < 300; ++blk)
+    {
+        const float presence = presences[(blk / 9) % 7];
+        const float midKnob = blk < 120 ? 1.0f : (blk < 200 ? 0.3f : 0.6f);
+        for (auto* a : { &m, &ref })
+        {
+            a->setParameter (0, presence);
+            a->setParameter (4, midKnob);
+        }
+        for (int b = 0; b < 5; ++b)
+            ref.designMidBand (b);
+        ref.midStale = 0;
+        const float* in = x.data() + blk * 64;
+        m.processStereo (in, in, yL.data(), yR.data(), 64);
+        ref.processStereo (in, in, rL.data(), rR.data(), 64);
+        ASSERT_EQ (yL, rL) << blk;
+        ASSERT_EQ (yR, rR) << blk;
+    }
+}
+
 TEST (AmpegSVT, TargetsLandingsAndSectionGains)
 {
     AmpegSVT m;
