@@ -64,6 +64,8 @@ struct GainAndToneGlides
     {
         return master.settled() && preamp.settled() && bass.settled() && middle.settled() && treble.settled();
     }
+    // What the steady paths ask of a model: no glide left.
+    bool settled() const noexcept { return glidesSettled(); }
 
     bool stepGlides() noexcept
     {
@@ -504,8 +506,8 @@ protected:
 private:
     // A model that splits its sample into preShape (x) -> shaper input, the shaper with
     // shaperCurve(), and postShape (s) -> output, with no path from after the shaper back to
-    // before it, declares kShapesInStretches and settled() (no glide left, so smoothStep would
-    // change nothing). A steady block then runs the parts a stretch at a time, each sample
+    // before it, declares kShapesInStretches and has settled() (GainAndToneGlides gives it: no
+    // glide left, so smoothStep would change nothing). A steady block then runs the parts a stretch at a time, each sample
     // getting the same result as processSample.
     static constexpr bool shapesInStretches()
     {

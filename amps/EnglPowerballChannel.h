@@ -42,7 +42,6 @@ public:
     // A channel supplies kInputGain, kCurve, sections (the first three run ahead of the shaper)
     // and finish (y), its chain after the tone stack.
     static constexpr bool kShapesInStretches = true;
-    bool settled() const noexcept { return this->glidesSettled(); }
     static auto shaperCurve() noexcept { return [] (auto g) { return Channel::kCurve (g); }; }
 
     float preShape (float x) noexcept

@@ -16,7 +16,6 @@ public:
     void designAll() noexcept;
     float processSample (float x) noexcept;
     static constexpr bool kShapesInStretches = true;
-    bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
     void preShapeStretch (const float* x, float* u, int m) noexcept;

@@ -26,7 +26,6 @@ public:
     void designAll() noexcept;
     float processSample (float x) noexcept;
     static constexpr bool kShapesInStretches = true;
-    bool settled() const noexcept { return glidesSettled(); }
     float preShape (float x) noexcept;
     float postShape (float s) noexcept;
     // preShape and postShape as stages, run a stretch at a time.
