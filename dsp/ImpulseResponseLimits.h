@@ -8,6 +8,8 @@
 // for ever).
 constexpr int kMaxImpulseResponseChannels = 8;
 constexpr int kMaxImpulseResponseSamples = 2097152; // all channels together
+// A user's file larger than this is refused before it is read.
+constexpr std::int64_t kMaxImpulseResponseFileBytes = 2097152;
 constexpr float kMinImpulseResponseRate = 8000.0f, kMaxImpulseResponseRate = 384000.0f;
 
 inline bool isUsableImpulseResponseRate (double rate) noexcept

@@ -10,6 +10,7 @@
 #include "gui/dialogs/AppInfoComponent.h"
 #include "gui/dialogs/MidiSettingsComponent.h"
 #include "core/UserFolders.h"
+#include "dsp/ImpulseResponseLimits.h"
 #include "gui/dialogs/MessageBoxes.h"
 #include "gui/dialogs/PresetSavingWindow.h"
 #include "gui/panels/PedalSelector.h"
@@ -22,8 +23,6 @@ namespace
 const juce::String tileSwitchOn { "Switch/switch-ir-on.png" };
 const juce::String tileSwitchOff { "Switch/switch-ir-off.png" };
 const juce::String editedSuffix { " *" };
-// Larger impulse-response files are refused before they are read.
-constexpr juce::int64 maxImpulseResponseFileBytes = 2097152;
 
 const EffectInfo* catalogueEntry (int id) { return EffectsManager::getInstance()->getEffect (id); }
 
@@ -581,7 +580,7 @@ void ZorvekAmpPluginAudioProcessorEditor::launchFileChooser (const FileRequest& 
 
 void ZorvekAmpPluginAudioProcessorEditor::loadImpulseResponseFile (const juce::File& file)
 {
-    if (file.getSize() > maxImpulseResponseFileBytes)
+    if (file.getSize() > kMaxImpulseResponseFileBytes)
     {
         MessageBoxes::show (juce::MessageBoxIconType::WarningIcon, "Error", "Unable to load an IR file larger than 2MB.");
         return;
