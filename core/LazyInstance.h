@@ -13,7 +13,10 @@ public:
     static Owner* getInstance()
     {
         if (instance == nullptr)
+        {
             instance = new Owner();
+            self = instance; // the upcast happens while the owner is alive
+        }
         return instance;
     }
 
@@ -23,12 +26,18 @@ public:
 protected:
     LazyInstance() = default;
 
+    // The owner's part is already destroyed here, so compare with the base address taken when
+    // the instance was made instead of casting this down to it.
     ~LazyInstance() override
     {
-        if (instance == static_cast<Owner*> (this))
+        if (self == this)
+        {
             instance = nullptr;
+            self = nullptr;
+        }
     }
 
 private:
     static inline Owner* instance = nullptr;
+    static inline LazyInstance* self = nullptr;
 };

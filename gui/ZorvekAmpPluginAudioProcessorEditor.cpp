@@ -94,15 +94,26 @@ ZorvekAmpPluginAudioProcessorEditor::ZorvekAmpPluginAudioProcessorEditor (Zorvek
     // framework makes a component's first one without a lock, so the first is made here.
     const juce::Component::SafePointer<juce::Component> firstWeakReference { this };
     startWeeklyUpdateCheck();
+
+    // Problems found before this editor opened (a damaged preset file kept aside) are told now.
+    UserNotices::addListener (this);
+    userNoticesPending();
 }
 
 ZorvekAmpPluginAudioProcessorEditor::~ZorvekAmpPluginAudioProcessorEditor()
 {
     // The check's thread writes updateData and posts to this editor: it ends before either goes.
     updateThread.stopCheck();
+    UserNotices::removeListener (this);
     // Panels built later (dialogs in the mask) go with the mask; the owned children go in
     // reverse order of declaration.
     mask.dismiss();
+}
+
+void ZorvekAmpPluginAudioProcessorEditor::userNoticesPending()
+{
+    for (const auto& text : UserNotices::takePending())
+        MessageBoxes::show (juce::MessageBoxIconType::WarningIcon, "Error", text);
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::startWeeklyUpdateCheck()

@@ -7,6 +7,7 @@
 #include "core/PluginProcessor.h"
 #include "gui/CheckUpdateThread.h"
 #include "gui/ZorvekLookAndFeel.h"
+#include "core/UserNotices.h"
 #include "gui/dialogs/MaskView.h"
 #include "gui/panels/BottomBar.h"
 #include "gui/panels/EffectSelectListener.h"
@@ -30,7 +31,8 @@ class ZorvekAmpPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
                                            public EffectSelectListener,
                                            public DropdownButton::Listener,
                                            public ImpulseResponseDisplay,
-                                           public CheckUpdateThread::Listener
+                                           public CheckUpdateThread::Listener,
+                                           private UserNotices::Listener
 {
 public:
     static constexpr int editorWidth = 1200, editorHeight = 620;
@@ -105,6 +107,8 @@ public:
     CheckUpdateThread& getUpdateThread() noexcept { return updateThread; }
 
 private:
+    // Shows, once each, the problems with the user's data reported since the last look.
+    void userNoticesPending() override;
     juce::String presetLabel (const ChainState& state) const;
     void setPresetLabel (const juce::String& text);
     void markPresetEdited();

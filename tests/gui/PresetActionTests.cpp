@@ -12,6 +12,7 @@
 #include "core/MIDIConfig.h"
 #include "core/PresetsManager.h"
 #include "core/UserFolders.h"
+#include "core/UserNotices.h"
 #include "gui/dialogs/PresetSavingWindow.h"
 #include "gui/panels/PedalSelector.h"
 
@@ -786,4 +787,30 @@ TEST_F (PresetActionTest, OutsideTheEditorTheSaveBoxOnlyCloses)
     pump (30);
     EXPECT_EQ (box.getComponent(), nullptr);
     EXPECT_EQ (window.getNumChildComponents(), 0);
+}
+
+// Problems with the user's data are told once each: one found before the editor opened when it
+// opens, one found while it is open at once, a repeat of the same kind not again until cleared.
+TEST_F (PresetActionTest, ProblemsWithTheUsersDataAreToldOnceInTheEditor)
+{
+    UserNotices::resetForTests();
+    UserNotices::report ("early", "Found before the editor opened.");
+    {
+        Editor w;
+        answerMessage ("Error", "Found before the editor opened.", juce::MessageBoxIconType::WarningIcon);
+
+        UserNotices::report ("save", "A save failed.");
+        UserNotices::report ("save", "A save failed.");
+        answerMessage ("Error", "A save failed.", juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (waitForAlert (300), nullptr);
+
+        UserNotices::clear ("save");
+        UserNotices::report ("save", "A save failed again.");
+        answerMessage ("Error", "A save failed again.", juce::MessageBoxIconType::WarningIcon);
+    }
+    // With no editor the report waits; nothing is shown meanwhile.
+    UserNotices::report ("late", "Waits for an editor.");
+    EXPECT_EQ (waitForAlert (300), nullptr);
+    EXPECT_EQ (UserNotices::takePending(), juce::StringArray ("Waits for an editor."));
+    UserNotices::resetForTests();
 }
