@@ -8,6 +8,30 @@ using namespace QuarvoConstants;
 namespace
 {
     const juce::Colour accent { 0xffe19f11 };
+    // The least room a tab's text leaves at each end of its tab.
+    constexpr float tabTextMargin = 8.0f;
+
+    // The font of every tab of a bar: half the depth, as the framework lays tab text out, made
+    // smaller when a tab's text would leave too little room at the ends of its tab, so that
+    // neighbouring texts never meet and all of them read alike.
+    juce::Font tabFont (juce::TabbedButtonBar& bar, float depth)
+    {
+        juce::Font font (depth * 0.5f);
+        float scale = 1.0f;
+        for (int i = 0; i < bar.getNumTabs(); ++i)
+        {
+            auto* tab = bar.getTabButton (i);
+            if (tab == nullptr)
+                continue;
+            const auto area = tab->getTextArea();
+            const auto room = (float) (bar.isVertical() ? area.getHeight() : area.getWidth()) - 2.0f * tabTextMargin;
+            const auto width = font.getStringWidthFloat (tab->getButtonText().trim());
+            if (width > room && room > 0.0f)
+                scale = juce::jmin (scale, room / width);
+        }
+        font.setHeight (font.getHeight() * scale);
+        return font;
+    }
 
     bool isBarStyle (const juce::Slider& slider)
     {
@@ -419,7 +443,8 @@ void ZorvekLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphic
     if (bar.isVertical())
         std::swap (length, depth);
 
-    juce::Font font (getTabButtonFont (button, depth));
+    const auto text = button.getButtonText().trim();
+    auto font = tabFont (bar, depth);
     font.setUnderline (button.hasKeyboardFocus (false));
 
     juce::AffineTransform t;
@@ -441,7 +466,7 @@ void ZorvekLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphic
     g.setColour (colour);
     g.setFont (font);
     g.addTransform (t);
-    g.drawFittedText (button.getButtonText().trim(), 0, 0, (int) length, (int) depth,
+    g.drawFittedText (text, 0, 0, (int) length, (int) depth,
                       juce::Justification::centred, juce::jmax (1, (int) depth / 12));
 }
 

@@ -18,6 +18,9 @@ StandalonePluginHolder::SettingsComponent::SettingsComponent (StandalonePluginHo
     addAndMakeVisible (viewport);
     viewport.setViewedComponent (&deviceSelector, false);
     viewport.setScrollBarsShown (true, false);
+    // The look and feel's thumb is all but the colour of this background; the selector is taller
+    // than the dialog, so its scroll bar must stand out for a user to find the MIDI inputs.
+    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (scrollThumbColour));
 
     if (owner.processorHasPotentialFeedbackLoop)
     {

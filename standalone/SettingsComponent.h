@@ -10,6 +10,7 @@ class StandalonePluginHolder::SettingsComponent : public juce::Component,
 {
 public:
     static constexpr juce::uint32 backgroundColour = 0xff2e2e31;
+    static constexpr juce::uint32 scrollThumbColour = 0xff696969;
 
     SettingsComponent (StandalonePluginHolder& owner, juce::AudioDeviceManager& deviceManager);
     ~SettingsComponent() override;

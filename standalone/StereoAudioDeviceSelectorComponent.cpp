@@ -13,6 +13,26 @@ StereoAudioDeviceSelectorComponent::~StereoAudioDeviceSelectorComponent()
     stopTimer();
 }
 
+juce::String StereoAudioDeviceSelectorComponent::noMidiInputsText()
+{
+    return "(" + TRANS ("No MIDI inputs available") + ")";
+}
+
+void StereoAudioDeviceSelectorComponent::paintOverChildren (juce::Graphics& g)
+{
+    // The framework's MIDI input list paints its "none" text beneath its own inner view, which is
+    // opaque whenever the list's background is, so the text never shows: it is drawn here over
+    // the list instead, where and as the list would draw it.
+    auto* list = getMidiInputSelectorListBox();
+    if (list == nullptr || ! list->isVisible() || list->getModel() == nullptr || list->getModel()->getNumRows() > 0)
+        return;
+
+    g.setColour (juce::Colours::grey);
+    g.setFont (0.5f * (float) list->getRowHeight());
+    g.drawText (noMidiInputsText(), list->getBounds().withHeight (list->getHeight() / 2),
+                juce::Justification::centred, true);
+}
+
 void StereoAudioDeviceSelectorComponent::timerCallback()
 {
     auto inputs = juce::MidiInput::getAvailableDevices();

@@ -12,6 +12,11 @@ public:
     explicit StereoAudioDeviceSelectorComponent (juce::AudioDeviceManager& manager);
     ~StereoAudioDeviceSelectorComponent() override;
 
+    void paintOverChildren (juce::Graphics&) override;
+
+    // What the MIDI input list says when there are no inputs.
+    static juce::String noMidiInputsText();
+
 private:
     void timerCallback() override;
 

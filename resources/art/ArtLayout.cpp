@@ -74,7 +74,7 @@ const CabinetDesign cabinetDesigns[] = {
     { 801, "Dark Lux Combo",     3 }, { 802, "Teuton V30",        5 }, { 803, "Chime Top-Boost",   7 },
     { 804, "Brit Traditional",   0 }, { 805, "Workman Ten",      13 }, { 806, "Jazz Twin",         1 },
     { 807, "Cali Rect Stack",   14 }, { 808, "Bass Tens",         6 }, { 809, "Free Open-Back",    9 },
-    { 810, "Tweed Base Twin",    2 }, { 811, "Area Sixty-Five",   0 }, { 812, "Big Fridge Bass",  15 },
+    { 810, "Tweed Bass Twin",    2 }, { 811, "Area Sixty-Five",   0 }, { 812, "Big Fridge Bass",  15 },
     { 813, "Highway Vintage",   10 }, { 814, "Adam Top Tens",     4 }, { 815, "Deity V30",         3 },
     { 816, "Silver Twin Open",   1 }, { 817, "Dizzy V30",        11 }, { 818, "Alloy Bass Tens",  12 },
     { 819, "Adam Bottom Fifteen",4 }, { 820, "Brit Jubilee",      8 }, { 821, "Teuton Triple",     5 },

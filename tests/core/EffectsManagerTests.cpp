@@ -262,6 +262,40 @@ TEST (GeneratedCatalogue, ListsExactlyTheModelsTheFactoriesKnow)
     }
 }
 
+TEST (GeneratedCatalogue, DisplayNamesAreWrittenCleanly)
+{
+    CatalogueFolder scope (artFolder);
+    auto& m = *EffectsManager::getInstance();
+
+    // Words (and each part of a hyphenated word) begin with a capital or a digit, years are
+    // written '81, single spaces, no word twice in a row.
+    for (int type = 1; type <= 3; ++type)
+        for (auto* e : *m.getEffects (type))
+        {
+            SCOPED_TRACE (e->name);
+            EXPECT_EQ (e->name, e->name.trim());
+            const auto words = juce::StringArray::fromTokens (e->name, " ", "");
+            for (int i = 0; i < words.size(); ++i)
+            {
+                EXPECT_TRUE (words[i].isNotEmpty());
+                if (i > 0)
+                    EXPECT_FALSE (words[i].equalsIgnoreCase (words[i - 1]));
+                if (words[i].startsWithChar ('\''))
+                {
+                    EXPECT_TRUE (words[i].substring (1).containsOnly ("0123456789") && words[i].length() == 3) << words[i];
+                    continue;
+                }
+                for (const auto& part : juce::StringArray::fromTokens (words[i], "-", ""))
+                    EXPECT_TRUE (juce::CharacterFunctions::isUpperCase (part[0]) || juce::CharacterFunctions::isDigit (part[0]))
+                        << words[i];
+            }
+        }
+
+    // The cabinet every new chain starts with.
+    ASSERT_NE (m.getEffect (810), nullptr);
+    EXPECT_EQ (m.getEffect (810)->name, "Tweed Bass Twin");
+}
+
 TEST (GeneratedCatalogue, EveryImageExistsInBothSetsAtTwiceTheSize)
 {
     CatalogueFolder scope (artFolder);

@@ -177,6 +177,11 @@ ZVLevelMeter& addMeter (juce::Component& window, const std::atomic<float>& level
 
 // A snapshot's pixel at window coordinates (scaled by the snapshot's scale).
 juce::Colour probe (const juce::Image& snapshot, float scale, juce::Point<int> windowPosition);
+// How many pixels of a snapshot, within `clear` pixels of either end of a tab drawn in it, are not
+// the tab's plain fill (its leftmost column aside, which the fill leaves out): text that comes
+// that close to the tab's ends.
+int pixelsMarkedAtTabEnds (const juce::Image& snapshot, float scale, const juce::Component& window,
+                           juce::TabBarButton& tab, int clear);
 
 juce::File snapshotFolder();
 

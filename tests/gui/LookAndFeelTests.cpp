@@ -316,3 +316,28 @@ TEST (LookAndFeel, DialogControlsAsDrawn)
             light = probe (shot, 1.0f, { x, y }).getBrightness() > 0.7f;
     EXPECT_TRUE (light);
 }
+
+TEST (LookAndFeel, TabTextTooLongForItsTabGetsSmallerRatherThanReachItsEnds)
+{
+    TestWindow window (260, 50);
+    auto* tabs = new juce::TabbedButtonBar (juce::TabbedButtonBar::TabsAtTop);
+    tabs->addTab ("Program Change Assignments", juce::Colours::black, -1);
+    tabs->addTab ("Control Change Assignments", juce::Colours::black, -1);
+    tabs->getTabButton (0)->setComponentID (ID_BAR_BTN_MIDI_PC);
+    tabs->getTabButton (1)->setComponentID (ID_BAR_BTN_MIDI_CC);
+    tabs->setCurrentTabIndex (0);
+    tabs->setBounds (10, 10, 240, 30);
+    window.addAndMakeVisible (tabs);
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto shot = window.snapshot (scale);
+        for (int index = 0; index < 2; ++index)
+        {
+            auto& tab = *tabs->getTabButton (index);
+            EXPECT_EQ (pixelsMarkedAtTabEnds (shot, scale, window, tab, 4), 0) << "scale " << scale << ", tab " << index;
+            // Still drawn, between the ends.
+            EXPECT_GT (pixelsMarkedAtTabEnds (shot, scale, window, tab, tab.getWidth() / 2), 100);
+        }
+    }
+}

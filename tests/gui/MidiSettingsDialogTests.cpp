@@ -152,6 +152,20 @@ TEST_F (MidiDialog, TabsSwapRemoveAndLearnAndTheChannelIsKeptByOkOnly)
     processor.getState()->midiChannel = -1;
 }
 
+TEST_F (MidiDialog, TabTextsKeepClearOfTheirTabsEndsAtBothScales)
+{
+    // Each tab's text leaves a few pixels of the tab's plain fill at both of its ends, so the two
+    // texts side by side never run into each other.
+    auto& bar = dialog->getContainer().getTabbedButtonBar();
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto shot = window->snapshot (scale, scale == 1.0f ? "midi-dialog@1x" : "midi-dialog@2x");
+        for (int index = 0; index < 2; ++index)
+            EXPECT_EQ (pixelsMarkedAtTabEnds (shot, scale, *window, *bar.getTabButton (index), 4), 0)
+                << "scale " << scale << ", tab " << index;
+    }
+}
+
 TEST_F (MidiDialog, RemoveClearsTheSelectedProgramAndOkSavesWhileCancelRestores)
 {
     auto* presets = PresetsManager::getInstance();

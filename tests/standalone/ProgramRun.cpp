@@ -96,6 +96,24 @@ void ProgramRun::clickCentreOf (juce::Component& component)
     click (component.getScreenBounds().getCentre());
 }
 
+void ProgramRun::drag (juce::Point<int> from, juce::Point<int> to)
+{
+    screen.moveMouseTo (from.x, from.y);
+    pumpFor (120);
+    screen.setLeftButton (true);
+    pumpFor (60);
+    const int steps = juce::jmax (1, (int) from.getDistanceFrom (to) / 4);
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto p = from + (to - from) * i / steps;
+        screen.moveMouseTo (p.x, p.y);
+        pumpFor (10);
+    }
+    pumpFor (60);
+    screen.setLeftButton (false);
+    pumpFor (60);
+}
+
 juce::DialogWindow* ProgramRun::findAudioSettingsDialog()
 {
     auto& desktop = juce::Desktop::getInstance();

@@ -36,6 +36,9 @@ public:
     // Clicks a point of the screen with the left button, as a user would.
     void click (juce::Point<int> screenPosition);
     void clickCentreOf (juce::Component& component);
+    // Presses the left button at one point of the screen, moves with it down to another in small
+    // steps, and lets go there.
+    void drag (juce::Point<int> from, juce::Point<int> to);
     // Settings > Audio Settings through the menu bar; the dialog, or null if none opened.
     // whileOpen, when given, sees the open menu before its item is clicked.
     juce::DialogWindow* openAudioSettingsFromMenu (const std::function<void (juce::Component& menu)>& whileOpen = {});

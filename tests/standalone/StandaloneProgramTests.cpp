@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace standalonetest;
@@ -98,6 +99,26 @@ void saveScreenshot (std::initializer_list<const juce::Component*> shown, const 
     for (const auto* c : shown)
         area = area.isEmpty() ? c->getScreenBounds() : area.getUnion (c->getScreenBounds());
     writePng (screen->capture (area), juce::File (QUARVO_SNAPSHOT_DIR).getChildFile (name + ".png"));
+}
+
+// The same component drawn at twice the pixels, as a screen of that scale would show it.
+void saveScreenshotAtTwiceTheSize (juce::Component& shown, const juce::String& name)
+{
+    writePng (shown.createComponentSnapshot (shown.getLocalBounds(), true, 2.0f),
+              juce::File (QUARVO_SNAPSHOT_DIR).getChildFile (name + ".png"));
+}
+
+// How far the screen's pixels in an area stand out from a colour at most: the largest difference
+// of brightness, 0 to 255.
+int strongestContrast (juce::Rectangle<int> screenArea, juce::Colour against)
+{
+    const auto shot = screen->capture (screenArea);
+    int strongest = 0;
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+            strongest = juce::jmax (strongest, juce::roundToInt (255.0f * std::abs (shot.getPixelAt (x, y).getPerceivedBrightness()
+                                                                                    - against.getPerceivedBrightness())));
+    return strongest;
 }
 
 bool drawnByTheEditorsLook (const juce::Component& c)
@@ -272,6 +293,63 @@ TEST_F (StandaloneProgram, PlaysThroughJackAndComesBackAsItWasLeft)
         ASSERT_TRUE (run.waitForQuit());
     }
     signal.close();
+}
+
+TEST_F (StandaloneProgram, AudioSettingsScrollDownToTheMidiInputsWhichSayWhenThereAreNone)
+{
+    JackServer jack;
+    std::string error;
+    ASSERT_TRUE (jack.start (error)) << error;
+    setenv ("JACK_DEFAULT_SERVER", jack.getName().c_str(), 1);
+
+    ProgramRun run (*screen);
+    ASSERT_TRUE (run.started());
+    // The tests' sound system defines no devices, MIDI ones included.
+    ASSERT_TRUE (juce::MidiInput::getAvailableDevices().isEmpty());
+
+    auto* dialog = run.openAudioSettingsFromMenu();
+    ASSERT_NE (dialog, nullptr);
+    auto* settings = dynamic_cast<StandalonePluginHolder::SettingsComponent*> (dialog->getContentComponent());
+    ASSERT_NE (settings, nullptr);
+    ASSERT_NE (findLabelledComponent (*settings, "Active input channels:"), nullptr) << "no running device";
+    auto* midiInputs = dynamic_cast<juce::ListBox*> (findLabelledComponent (*settings, "Active MIDI inputs:"));
+    ASSERT_NE (midiInputs, nullptr);
+    EXPECT_EQ (midiInputs->getModel()->getNumRows(), 0);
+    auto* view = dynamic_cast<juce::Viewport*> (findComponent (*settings, [&] (juce::Component& c)
+    {
+        return dynamic_cast<juce::Viewport*> (&c) != nullptr && c.getParentComponent() == settings;
+    }));
+    ASSERT_NE (view, nullptr);
+    pumpFor (200);
+    saveScreenshot ({ dialog }, "standalone-audio-settings@1x");
+    saveScreenshotAtTwiceTheSize (*dialog, "standalone-audio-settings@2x");
+
+    // The running device's panel fills the dialog and the MIDI inputs lie below it; the scroll
+    // bar says so, plainly set off from the dialog's background.
+    EXPECT_FALSE (view->getScreenBounds().contains (midiInputs->getScreenBounds()));
+    auto& bar = view->getVerticalScrollBar();
+    ASSERT_TRUE (bar.isShowing());
+    const juce::Colour background (StandalonePluginHolder::SettingsComponent::backgroundColour);
+    EXPECT_GE (strongestContrast (bar.getScreenBounds(), background), 40);
+
+    // Dragging its thumb down to the end brings the whole list into view.
+    const auto track = bar.getScreenBounds();
+    run.drag ({ track.getCentreX(), track.getY() + 8 }, { track.getCentreX(), track.getBottom() + 40 });
+    EXPECT_TRUE (pumpUntil ([&] { return view->getScreenBounds().contains (midiInputs->getScreenBounds()); }))
+        << "list " << midiInputs->getScreenBounds().toString() << " view " << view->getScreenBounds().toString();
+    pumpFor (200);
+    saveScreenshot ({ dialog }, "standalone-audio-settings-midi@1x");
+    saveScreenshotAtTwiceTheSize (*dialog, "standalone-audio-settings-midi@2x");
+
+    // With no MIDI input, the list's upper half says so (the text stands out from the list's
+    // background; the list's outline lies outside the probed area).
+    const auto upperHalf = midiInputs->getScreenBounds().withHeight (midiInputs->getHeight() / 2).reduced (3, 2);
+    EXPECT_GE (strongestContrast (upperHalf, midiInputs->findColour (juce::ListBox::backgroundColourId)), 40);
+    EXPECT_EQ (StereoAudioDeviceSelectorComponent::noMidiInputsText(), "(No MIDI inputs available)");
+
+    run.requestClose();
+    ASSERT_TRUE (run.waitForQuit());
+    run.finish();
 }
 
 TEST_F (StandaloneProgram, StartsWithoutAnyAudioDeviceAndSaysSoInItsSettings)
