@@ -69,6 +69,29 @@ bool HelperProcess::isRunning()
     return true;
 }
 
+bool HelperProcess::sendSignal (int signal)
+{
+    return pid > 0 && kill (pid, signal) == 0;
+}
+
+std::optional<int> HelperProcess::waitForExit (int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (pid > 0)
+    {
+        int status = 0;
+        if (waitpid (pid, &status, WNOHANG) == pid)
+        {
+            pid = -1;
+            return status;
+        }
+        if (std::chrono::steady_clock::now() > end)
+            break;
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    return std::nullopt;
+}
+
 void HelperProcess::stop()
 {
     if (pid <= 0)
