@@ -24,7 +24,14 @@ bool HelperProcess::start (const std::vector<std::string>& args, int keepFd,
 
     std::vector<std::string> envStrings;
     for (char** e = environ; *e != nullptr; ++e)
-        envStrings.emplace_back (*e);
+    {
+        const std::string entry (*e);
+        bool replaced = false;
+        for (const auto& extra : extraEnv)
+            replaced = replaced || entry.rfind (extra.first + "=", 0) == 0;
+        if (! replaced)
+            envStrings.push_back (entry);
+    }
     for (const auto& [name, value] : extraEnv)
         envStrings.push_back (name + "=" + value);
     std::vector<char*> envp;

@@ -18,6 +18,7 @@ public:
     HelperProcess& operator= (const HelperProcess&) = delete;
 
     // Starts args[0] (found on PATH) with its output discarded; keepFd stays open in the child.
+    // extraEnv is added to this process's environment, replacing variables of the same name.
     bool start (const std::vector<std::string>& args, int keepFd = -1,
                 const std::vector<std::pair<std::string, std::string>>& extraEnv = {});
     bool isRunning();

@@ -424,10 +424,10 @@ bool settlesAt (unsigned long window, juce::Rectangle<int> bounds)
 }
 }
 
-// A logout or a shutdown ends programs with SIGTERM, a closed terminal with SIGHUP: the program
-// (the built one, in a process of its own) ends as when its window is closed, keeping the sound
-// and the window position, with exit status 0; and a settings file it cannot write does not hold
-// that up.
+// A logout or a shutdown ends programs with SIGTERM, a closed terminal with SIGHUP, Ctrl+C with
+// SIGINT: the program (the built one, in a process of its own) ends as when its window is closed,
+// keeping the sound and the window position, with exit status 0; and a settings file it cannot
+// write does not hold that up.
 TEST_F (StandaloneProgram, EndsOnALogoutsSignalAsWhenItsWindowIsClosed)
 {
 #ifndef QUARVO_STANDALONE_PROGRAM
@@ -466,7 +466,7 @@ TEST_F (StandaloneProgram, EndsOnALogoutsSignalAsWhenItsWindowIsClosed)
         int signal;
         bool settingsWritable;
     };
-    for (const auto& c : { Case { SIGTERM, true }, Case { SIGHUP, true }, Case { SIGTERM, false } })
+    for (const auto& c : { Case { SIGTERM, true }, Case { SIGHUP, true }, Case { SIGINT, true }, Case { SIGTERM, false } })
     {
         SCOPED_TRACE (std::string (strsignal (c.signal)) + (c.settingsWritable ? "" : ", settings not writable"));
         settingsFile().getParentDirectory().deleteRecursively();
@@ -476,8 +476,14 @@ TEST_F (StandaloneProgram, EndsOnALogoutsSignalAsWhenItsWindowIsClosed)
         else
             ASSERT_TRUE (settingsFile().createDirectory()); // in the way of the file: no save can work, root's neither
 
+        // In a sanitizer build the program's own leak check stays off: the framework unloads the
+        // X libraries at its end, and what they keep on purpose then looks leaked. The runs inside
+        // this process, where those libraries stay, check the program's code for leaks.
+        const char* sanitizerOptions = std::getenv ("ASAN_OPTIONS");
         HelperProcess program;
-        ASSERT_TRUE (program.start ({ QUARVO_STANDALONE_PROGRAM }));
+        ASSERT_TRUE (program.start ({ QUARVO_STANDALONE_PROGRAM }, -1,
+                                    { { "ASAN_OPTIONS", std::string (sanitizerOptions != nullptr ? sanitizerOptions : "")
+                                                            + ":detect_leaks=0" } }));
         unsigned long window = 0;
         ASSERT_TRUE (waitFor ([&] { return (window = screen->findWindow ("Quarvo Amp")) != 0; }, 30000))
             << describeExit (program.waitForExit (0));
@@ -500,6 +506,12 @@ TEST_F (StandaloneProgram, EndsOnALogoutsSignalAsWhenItsWindowIsClosed)
             screen->setLeftButton (false);
             EXPECT_TRUE (waitFor ([&] { return ! sameImages (screen->capture (nameArea), before); }, 10000))
                 << "the preset name never changed";
+        }
+        else
+        {
+            // The failed save is on the screen (a box that waits for the user) when the signal comes.
+            screen->setWakeTarget (window);
+            EXPECT_TRUE (waitFor ([&] { return screen->findWindow ("Error") != 0; }, 10000));
         }
 
         ASSERT_TRUE (program.sendSignal (c.signal));
