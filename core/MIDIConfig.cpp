@@ -1,5 +1,7 @@
 #include "MIDIConfig.h"
+#include "Constants.h"
 #include "Settings.h"
+#include "UserNotices.h"
 
 #include <mutex>
 
@@ -100,9 +102,19 @@ void MIDIConfig::loadSettings()
         setDefaults();
 }
 
-void MIDIConfig::saveSettings()
+bool MIDIConfig::saveSettings()
 {
-    writeSetting ("MIDISettings", *createXml());
+    const juce::String noticeKey { "midi-settings-save" };
+    if (writeSetting ("MIDISettings", *createXml()))
+    {
+        UserNotices::clear (noticeKey);
+        return true;
+    }
+    const auto file = getSettingsFileOptions (QuarvoConstants::APP_ID).getDefaultFile();
+    UserNotices::report (noticeKey, "The MIDI settings could not be saved to \"" + file.getFullPathName()
+                                        + "\". They work until Quarvo Amp closes, but the next start "
+                                          "will not have them.");
+    return false;
 }
 
 std::unique_ptr<juce::XmlElement> MIDIConfig::createXml()

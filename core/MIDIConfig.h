@@ -46,7 +46,8 @@ public:
     ~MIDIConfig() override;
 
     static void loadSettings();
-    static void saveSettings();
+    // False (and the user told once) when the settings file could not be written.
+    static bool saveSettings();
     static std::unique_ptr<juce::XmlElement> createXml();
     static void loadFromXml (const juce::XmlElement& element);
     static void setDefaults();

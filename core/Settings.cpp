@@ -1,6 +1,7 @@
 #include "Settings.h"
 #include "Constants.h"
 #include "UserFolders.h"
+#include "UserNotices.h"
 
 #include <mutex>
 
@@ -19,21 +20,67 @@ juce::PropertiesFile::Options getSettingsFileOptions (const juce::String& applic
     return options;
 }
 
+namespace
+{
+// Orders the plug-in settings file's users in this process: a check for damage and its rename
+// against each other, and each write's reload-change-save against the others.
+std::recursive_mutex settingsFileLock;
+
+juce::File firstFreeDamagedName (const juce::File& file)
+{
+    auto kept = file.getSiblingFile (file.getFileName() + ".damaged");
+    for (int n = 2; kept.exists(); ++n)
+        kept = file.getSiblingFile (file.getFileName() + ".damaged-" + juce::String (n));
+    return kept;
+}
+}
+
+juce::File keepAsideIfDamaged (juce::PropertiesFile& settings)
+{
+    const auto file = settings.getFile();
+    // An empty file holds nothing to lose; the next save simply fills it.
+    if (settings.isValidFile() || ! file.existsAsFile() || file.getSize() == 0)
+        return {};
+
+    const auto kept = firstFreeDamagedName (file);
+    if (! file.moveFileTo (kept))
+    {
+        // Another program moved or replaced it in between: read what is there now.
+        if (! file.existsAsFile())
+            settings.reload();
+        else
+            UserNotices::report ("damaged-settings:" + file.getFullPathName(),
+                                 "The settings file \"" + file.getFullPathName()
+                                     + "\" could not be read, and it could not be moved aside either. "
+                                       "Quarvo Amp uses its default settings for now.");
+        return {};
+    }
+
+    settings.reload(); // no file now: an empty, valid set
+    UserNotices::report ("damaged-settings:" + file.getFullPathName(),
+                         "The settings file \"" + file.getFullPathName()
+                             + "\" could not be read (it may have been edited by hand), so Quarvo Amp "
+                               "starts with fresh settings. The old file was kept as \""
+                             + kept.getFullPathName() + "\".");
+    return kept;
+}
+
 std::unique_ptr<juce::ApplicationProperties> createSettingsFile()
 {
     auto props = std::make_unique<juce::ApplicationProperties>();
     props->setStorageParameters (getSettingsFileOptions (QuarvoConstants::APP_ID));
+    const std::lock_guard<std::recursive_mutex> lock (settingsFileLock);
+    if (auto* file = props->getUserSettings())
+        keepAsideIfDamaged (*file);
     return props;
 }
 
 namespace
 {
-std::mutex settingsWriteLock;
-
 template <typename Setter>
 bool writeOneSetting (Setter&& set)
 {
-    const std::lock_guard<std::mutex> lock (settingsWriteLock);
+    const std::lock_guard<std::recursive_mutex> lock (settingsFileLock);
     auto settings = createSettingsFile(); // read afresh: the file as the last writer left it
     auto* file = settings->getUserSettings();
     if (file == nullptr)

@@ -2,6 +2,13 @@
 
 #include "core/Constants.h"
 #include "core/Settings.h"
+#include "core/UserNotices.h"
+#include "gui/dialogs/MessageBoxes.h"
+
+namespace
+{
+const juce::String notSavedNotice { "standalone-settings-save" };
+}
 
 juce::PropertiesFile::Options StandaloneFilterApp::getSettingsFileOptions()
 {
@@ -16,6 +23,7 @@ StandaloneFilterApp::StandaloneFilterApp()
 StandaloneFilterApp::~StandaloneFilterApp()
 {
     mainWindow = nullptr;
+    quitSignals = nullptr;
 }
 
 ZVStandaloneFilterWindow* StandaloneFilterApp::createWindow()
@@ -24,21 +32,70 @@ ZVStandaloneFilterWindow* StandaloneFilterApp::createWindow()
     const auto background = juce::LookAndFeel::getDefaultLookAndFeel()
                                 .findColour (juce::ResizableWindow::backgroundColourId);
 
-    return new ZVStandaloneFilterWindow (getApplicationName(), background, appProperties.getUserSettings(),
-                                         {}, {});
+    // A file that does not read back is kept aside before this run's values replace it.
+    auto* settings = appProperties.getUserSettings();
+    keepAsideIfDamaged (*settings);
+
+    return new ZVStandaloneFilterWindow (getApplicationName(), background, settings, {}, {});
 }
 
 void StandaloneFilterApp::initialise (const juce::String&)
 {
+    quitSignals = std::make_unique<QuitSignals> ([this] { quitAskedBySignal(); });
     mainWindow.reset (createWindow());
     mainWindow->setVisible (true);
+    startTimer (saveIntervalMs);
 }
 
 void StandaloneFilterApp::shutdown()
 {
+    stopTimer();
     mainWindow = nullptr;
-    // Now rather than after the file's saving delay: the program is about to end.
+    // Now rather than after the file's saving delay: the program is about to end. Written even
+    // when nothing changed since the last write, so that of several running copies the last one
+    // to quit leaves its set-up.
+    appProperties.getUserSettings()->setNeedsToBeSaved (true);
     appProperties.saveIfNeeded();
+}
+
+void StandaloneFilterApp::timerCallback()
+{
+    if (mainWindow == nullptr)
+        return;
+
+    if (writeSettings (false))
+        return;
+    UserNotices::report (notSavedNotice,
+                         "The settings of Quarvo Amp could not be saved to \""
+                             + appProperties.getUserSettings()->getFile().getFullPathName()
+                             + "\". The sound, the window position and the audio set-up of this "
+                               "session will not be there at the next start until they can be saved.");
+}
+
+bool StandaloneFilterApp::writeSettings (bool evenIfUnchanged)
+{
+    auto* settings = appProperties.getUserSettings();
+    if (mainWindow != nullptr)
+        mainWindow->storeSession();
+
+    if (evenIfUnchanged)
+        settings->setNeedsToBeSaved (true);
+    else if (! settings->needsToBeSaved())
+    {
+        unwrittenSettings.reset(); // on disk (the file's own delayed save may have written it)
+        return true;
+    }
+    else if (unwrittenSettings == settings->getAllProperties())
+        return false; // a full or read-only disk is not tried again every few seconds
+
+    if (settings->saveIfNeeded())
+    {
+        unwrittenSettings.reset();
+        UserNotices::clear (notSavedNotice); // a later failure is told again
+        return true;
+    }
+    unwrittenSettings = settings->getAllProperties();
+    return false;
 }
 
 void StandaloneFilterApp::systemRequestedQuit()
@@ -64,7 +121,36 @@ void StandaloneFilterApp::systemRequestedQuit()
         return;
     }
 
+    // Written now, while the editor is still there to say that it failed. A user who closed the
+    // window decides whether to go without it; a signal's sender waits for nobody.
+    if (! writeSettings (true) && ! quitBySignal && ! quitDespiteUnsavedSettings && mainWindow != nullptr)
+    {
+        askWhetherToQuitUnsaved();
+        return;
+    }
+
     quit();
+}
+
+void StandaloneFilterApp::quitAskedBySignal()
+{
+    quitBySignal = true;
+    systemRequestedQuit();
+}
+
+void StandaloneFilterApp::askWhetherToQuitUnsaved()
+{
+    MessageBoxes::askOkCancel (juce::MessageBoxIconType::WarningIcon, "Settings not saved",
+                               "The settings of Quarvo Amp could not be saved to \""
+                                   + appProperties.getUserSettings()->getFile().getFullPathName()
+                                   + "\". If you quit now, the next start will not have this "
+                                     "session's sound, window position and audio set-up.\n\n"
+                                     "Quit anyway? (Cancel keeps Quarvo Amp running.)",
+                               *mainWindow, [this]
+                               {
+                                   quitDespiteUnsavedSettings = true;
+                                   systemRequestedQuit();
+                               });
 }
 
 juce::JUCEApplicationBase* juce_CreateApplication()

@@ -47,16 +47,27 @@ ZVStandaloneFilterWindow::ZVStandaloneFilterWindow (const juce::String& title, j
 
 ZVStandaloneFilterWindow::~ZVStandaloneFilterWindow()
 {
+    storePosition();
+    pluginHolder->savePluginState();
+    pluginHolder->stopPlaying();
+    clearContentComponent();
+    pluginHolder = nullptr;
+}
+
+void ZVStandaloneFilterWindow::storePosition()
+{
     if (auto* settings = pluginHolder->settings)
     {
         settings->setValue (windowXKey, getX());
         settings->setValue (windowYKey, getY());
     }
+}
 
+void ZVStandaloneFilterWindow::storeSession()
+{
+    storePosition();
     pluginHolder->savePluginState();
-    pluginHolder->stopPlaying();
-    clearContentComponent();
-    pluginHolder = nullptr;
+    pluginHolder->saveAudioDeviceState();
 }
 
 void ZVStandaloneFilterWindow::closeButtonPressed()

@@ -22,6 +22,10 @@ public:
 
     void closeButtonPressed() override;
 
+    // Puts what a run leaves for the next one into the settings (no file is written here): the
+    // window position, the processor state and the device set-up.
+    void storeSession();
+
     virtual StandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }
 
     // The height of the menu bar above the editor, as the current default look and feel draws it.
@@ -29,6 +33,7 @@ public:
 
 private:
     void placeAtSavedPosition();
+    void storePosition();
 
     std::unique_ptr<StandalonePluginHolder> pluginHolder;
 

@@ -24,7 +24,14 @@ bool HelperProcess::start (const std::vector<std::string>& args, int keepFd,
 
     std::vector<std::string> envStrings;
     for (char** e = environ; *e != nullptr; ++e)
-        envStrings.emplace_back (*e);
+    {
+        const std::string entry (*e);
+        bool replaced = false;
+        for (const auto& extra : extraEnv)
+            replaced = replaced || entry.rfind (extra.first + "=", 0) == 0;
+        if (! replaced)
+            envStrings.push_back (entry);
+    }
     for (const auto& [name, value] : extraEnv)
         envStrings.push_back (name + "=" + value);
     std::vector<char*> envp;
@@ -67,6 +74,29 @@ bool HelperProcess::isRunning()
         return false;
     }
     return true;
+}
+
+bool HelperProcess::sendSignal (int signal)
+{
+    return pid > 0 && kill (pid, signal) == 0;
+}
+
+std::optional<int> HelperProcess::waitForExit (int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (pid > 0)
+    {
+        int status = 0;
+        if (waitpid (pid, &status, WNOHANG) == pid)
+        {
+            pid = -1;
+            return status;
+        }
+        if (std::chrono::steady_clock::now() > end)
+            break;
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    return std::nullopt;
 }
 
 void HelperProcess::stop()

@@ -7,13 +7,18 @@
 #include "core/Constants.h"
 #include "core/ResLoader.h"
 #include "core/Settings.h"
+#include "core/UserNotices.h"
 #include "gui/ZorvekAmpPluginAudioProcessorEditor.h"
 #include "gui/ZorvekLookAndFeel.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
 
 using namespace standalonetest;
 
@@ -72,6 +77,7 @@ protected:
     {
         ASSERT_NE (screen, nullptr) << environment->error;
         settingsFile().getParentDirectory().deleteRecursively();
+        UserNotices::resetForTests();
     }
 
     static juce::Rectangle<int> mainScreenArea()
@@ -430,4 +436,321 @@ TEST_F (StandaloneProgram, OpensWhereItWasLeftOrOnTheMainScreenWhenThatIsGone)
         run.requestClose();
         ASSERT_TRUE (run.waitForQuit());
     }
+}
+
+//==============================================================================
+namespace
+{
+int savedAmpId (juce::PropertiesFile& settings)
+{
+    juce::MemoryBlock data;
+    if (! data.fromBase64Encoding (settings.getValue ("filterState")))
+        return -1;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), static_cast<int> (data.getSize()));
+    auto* amp = xml != nullptr ? xml->getChildByName ("AmpEffectID") : nullptr;
+    return amp != nullptr ? amp->getIntAttribute ("Value", -1) : -1;
+}
+
+std::string describeExit (std::optional<int> status)
+{
+    if (! status)
+        return "still running";
+    if (WIFEXITED (*status))
+        return "exit status " + std::to_string (WEXITSTATUS (*status));
+    if (WIFSIGNALED (*status))
+        return std::string ("killed by ") + strsignal (WTERMSIG (*status));
+    return "wait status " + std::to_string (*status);
+}
+
+bool sameImages (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+// Waits for another process's program, keeping its X events flowing as a live desktop would.
+bool waitFor (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+    {
+        screen->sendWake();
+        std::this_thread::sleep_for (std::chrono::milliseconds (40));
+    }
+    return done();
+}
+
+// True once the window has stood at these bounds for a while (the program places its window in
+// steps while it starts).
+bool settlesAt (unsigned long window, juce::Rectangle<int> bounds)
+{
+    juce::uint32 since = 0;
+    return waitFor ([&]
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (screen->getWindowBounds (window) != bounds)
+            since = 0;
+        else if (since == 0)
+            since = now;
+        return since != 0 && now - since >= 1000;
+    }, 20000);
+}
+}
+
+// A logout or a shutdown ends programs with SIGTERM, a closed terminal with SIGHUP, Ctrl+C with
+// SIGINT: the program (the built one, in a process of its own) ends as when its window is closed,
+// keeping the sound and the window position, with exit status 0; and a settings file it cannot
+// write does not hold that up.
+TEST_F (StandaloneProgram, EndsOnALogoutsSignalAsWhenItsWindowIsClosed)
+{
+#ifndef QUARVO_STANDALONE_PROGRAM
+    GTEST_SKIP() << "built without the Standalone program";
+#else
+    // Where the next-preset arrow and the preset name sit in the window, from the same editor run
+    // in this process; that run also leaves a session to start from: amplifier 907, the window
+    // at a known place.
+    const juce::Point<int> startAt { 60, 40 }, movedTo { 150, 110 };
+    juce::Rectangle<int> nextArrow, presetName;
+    {
+        storeWindowPosition (startAt.x, startAt.y);
+        ProgramRun run (*screen);
+        ASSERT_TRUE (run.started());
+        auto* editor = dynamic_cast<ZorvekAmpPluginAudioProcessorEditor*> (run.content().getEditor());
+        ASSERT_NE (editor, nullptr);
+        auto* next = findComponent (*editor, [] (juce::Component& c) { return c.getComponentID() == QuarvoConstants::ID_BTN_PRESET_NEXT; });
+        ASSERT_NE (next, nullptr);
+        const auto origin = run.window()->getScreenPosition();
+        nextArrow = next->getScreenBounds() - origin;
+        presetName = editor->getTopBar().presetButton.getScreenBounds() - origin;
+        run.processor().setAmpModel (907, nullptr);
+        run.requestClose();
+        ASSERT_TRUE (run.waitForQuit());
+    }
+    const auto session = settingsFile().loadFileAsString();
+    ASSERT_EQ (savedAmpId (*openSettingsFile()), 907);
+
+    JackServer jack;
+    std::string error;
+    ASSERT_TRUE (jack.start (error)) << error;
+    setenv ("JACK_DEFAULT_SERVER", jack.getName().c_str(), 1);
+
+    struct Case
+    {
+        int signal;
+        bool settingsWritable;
+    };
+    for (const auto& c : { Case { SIGTERM, true }, Case { SIGHUP, true }, Case { SIGINT, true }, Case { SIGTERM, false } })
+    {
+        SCOPED_TRACE (std::string (strsignal (c.signal)) + (c.settingsWritable ? "" : ", settings not writable"));
+        settingsFile().getParentDirectory().deleteRecursively();
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        if (c.settingsWritable)
+            ASSERT_TRUE (settingsFile().replaceWithText (session));
+        else
+            ASSERT_TRUE (settingsFile().createDirectory()); // in the way of the file: no save can work, root's neither
+
+        // In a sanitizer build the program's own leak check stays off: the framework unloads the
+        // X libraries at its end, and what they keep on purpose then looks leaked. The runs inside
+        // this process, where those libraries stay, check the program's code for leaks.
+        const char* sanitizerOptions = std::getenv ("ASAN_OPTIONS");
+        HelperProcess program;
+        ASSERT_TRUE (program.start ({ QUARVO_STANDALONE_PROGRAM }, -1,
+                                    { { "ASAN_OPTIONS", std::string (sanitizerOptions != nullptr ? sanitizerOptions : "")
+                                                            + ":detect_leaks=0" } }));
+        unsigned long window = 0;
+        ASSERT_TRUE (waitFor ([&] { return (window = screen->findWindow ("Quarvo Amp")) != 0; }, 30000))
+            << describeExit (program.waitForExit (0));
+
+        if (c.settingsWritable)
+        {
+            // Once the program has placed its window where it was left, the user moves it, then
+            // steps to the next preset (another amplifier).
+            screen->setWakeTarget (window);
+            const juce::Rectangle<int> placed { startAt.x, startAt.y, 1200, 644 };
+            ASSERT_TRUE (settlesAt (window, placed)) << screen->getWindowBounds (window).toString();
+            screen->moveWindow (window, movedTo.x, movedTo.y);
+            ASSERT_TRUE (settlesAt (window, placed.withPosition (movedTo))) << screen->getWindowBounds (window).toString();
+            const auto nameArea = presetName + movedTo;
+            const auto before = screen->capture (nameArea);
+            screen->moveMouseTo (movedTo.x + nextArrow.getCentreX(), movedTo.y + nextArrow.getCentreY());
+            waitFor ([] { return false; }, 120);
+            screen->setLeftButton (true);
+            waitFor ([] { return false; }, 60);
+            screen->setLeftButton (false);
+            EXPECT_TRUE (waitFor ([&] { return ! sameImages (screen->capture (nameArea), before); }, 10000))
+                << "the preset name never changed";
+        }
+        else
+        {
+            // The failed save is on the screen (a box that waits for the user) when the signal comes.
+            screen->setWakeTarget (window);
+            EXPECT_TRUE (waitFor ([&] { return screen->findWindow ("Error") != 0; }, 10000));
+        }
+
+        ASSERT_TRUE (program.sendSignal (c.signal));
+        const auto status = program.waitForExit (15000);
+        screen->setWakeTarget (0);
+        ASSERT_TRUE (status && WIFEXITED (*status) && WEXITSTATUS (*status) == 0) << describeExit (status);
+
+        if (c.settingsWritable)
+        {
+            auto saved = openSettingsFile();
+            EXPECT_EQ (saved->getIntValue ("windowX"), movedTo.x);
+            EXPECT_EQ (saved->getIntValue ("windowY"), movedTo.y);
+            const auto amp = savedAmpId (*saved);
+            EXPECT_TRUE (amp > 0 && amp != 907) << "amplifier " << amp;
+        }
+    }
+#endif
+}
+
+//==============================================================================
+namespace
+{
+// The message box of that title on the screen, if one shows.
+juce::AlertWindow* shownMessage (const juce::String& title)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+            if (box->isShowing() && box->getName() == title)
+                return box;
+    return nullptr;
+}
+
+juce::AlertWindow* waitForMessage (const juce::String& title, int timeoutMs)
+{
+    pumpUntil ([&] { return shownMessage (title) != nullptr; }, timeoutMs);
+    return shownMessage (title);
+}
+
+// Clicks the box's button of that text as a user would; true once the box has gone.
+bool answer (ProgramRun& run, juce::AlertWindow& box, const juce::String& buttonText)
+{
+    auto* button = dynamic_cast<juce::TextButton*> (findComponent (box, [&] (juce::Component& c)
+    {
+        auto* b = dynamic_cast<juce::TextButton*> (&c);
+        return b != nullptr && b->getButtonText() == buttonText;
+    }));
+    if (button == nullptr)
+        return false;
+    juce::Component::SafePointer<juce::Component> safe (&box);
+    run.clickCentreOf (*button);
+    return pumpUntil ([&] { return safe == nullptr || ! safe->isShowing(); }, 5000);
+}
+
+int savedAmpId();
+}
+
+// A hand-edited settings file with a typo: the program does not start over it silently. The file
+// is kept aside as it was, the user is told where, and the fresh file holds this run's session.
+TEST_F (StandaloneProgram, ASettingsFileThatDoesNotReadBackIsKeptAsideAndTheUserTold)
+{
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    const juce::String typo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                              "  <VALUE name=\"windowX\" val=\"200\"/>\n  <VALUE name=\"windowY\" val=\"150\">\n"
+                              "  <VALUE name=\"filterState\" val=\"12.abc\"/>\n</PROPERTIES>\n";
+    ASSERT_TRUE (settingsFile().replaceWithText (typo));
+    const auto damagedBytes = settingsFile().loadFileAsString();
+    const auto kept = settingsFile().getSiblingFile (settingsFile().getFileName() + ".damaged");
+
+    {
+        ProgramRun run (*screen);
+        ASSERT_TRUE (run.started());
+        EXPECT_EQ (kept.loadFileAsString(), damagedBytes);
+
+        auto* box = waitForMessage ("Error", 5000);
+        ASSERT_NE (box, nullptr) << describeDesktop();
+        EXPECT_TRUE (box->getDescription().contains ("\"" + kept.getFullPathName() + "\"")) << box->getDescription();
+        EXPECT_TRUE (answer (run, *box, "OK"));
+        run.processor().setAmpModel (907, nullptr);
+
+        run.requestClose();
+        ASSERT_TRUE (run.waitForQuit());
+    }
+
+    auto saved = openSettingsFile();
+    EXPECT_TRUE (saved->isValidFile());
+    EXPECT_TRUE (saved->containsKey ("windowX"));
+    EXPECT_EQ (savedAmpId(), 907);
+    EXPECT_EQ (kept.loadFileAsString(), damagedBytes);
+}
+
+// Settings that cannot be written (a read-only home folder): the user hears of it once while
+// playing, is asked before a closed window loses the session, and can still save it once the
+// folder can be written again.
+TEST_F (StandaloneProgram, SettingsThatCannotBeSavedAreToldOnceAndClosingAsksFirst)
+{
+    {
+        ProgramRun run (*screen);
+        ASSERT_TRUE (run.started());
+        run.processor().setAmpModel (907, nullptr);
+        run.requestClose();
+        ASSERT_TRUE (run.waitForQuit());
+    }
+    ASSERT_EQ (savedAmpId(), 907);
+    const auto notSaved = juce::String ("The settings of Quarvo Amp could not be saved");
+    const int tick = StandaloneFilterApp::saveIntervalMs;
+
+    {
+        ProgramRun run (*screen);
+        ASSERT_TRUE (run.started());
+        auto readOnly = std::make_unique<ReadOnlyFolder> (settingsFile().getParentDirectory());
+        if (! readOnly->holds())
+            GTEST_SKIP() << readOnly->whyNot();
+
+        // Told once while playing, however many changes fail to be saved after it.
+        run.processor().setAmpModel (910, nullptr);
+        auto* box = waitForMessage ("Error", 3 * tick);
+        ASSERT_NE (box, nullptr) << describeDesktop();
+        EXPECT_TRUE (box->getDescription().contains (notSaved)) << box->getDescription();
+        EXPECT_TRUE (answer (run, *box, "OK"));
+        run.processor().setAmpModel (912, nullptr);
+        EXPECT_EQ (waitForMessage ("Error", 3 * tick), nullptr);
+
+        // Closing asks; Cancel keeps the program running.
+        run.requestClose();
+        box = waitForMessage ("Settings not saved", 5000);
+        ASSERT_NE (box, nullptr) << describeDesktop();
+        pumpFor (200);
+        saveScreenshot ({ run.window(), box }, "standalone-settings-not-saved");
+        EXPECT_TRUE (box->getDescription().contains (settingsFile().getFullPathName())) << box->getDescription();
+        EXPECT_TRUE (answer (run, *box, "Cancel"));
+        pumpFor (300);
+        EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+
+        // The folder is writable again (the user fixed it): closing now saves and quits.
+        readOnly = nullptr;
+        run.requestClose();
+        ASSERT_TRUE (run.waitForQuit()) << describeDesktop();
+    }
+    EXPECT_EQ (savedAmpId(), 912);
+
+    {
+        // Closing when it still cannot be saved, and the user chooses to quit anyway.
+        ProgramRun run (*screen);
+        ASSERT_TRUE (run.started());
+        ReadOnlyFolder readOnly (settingsFile().getParentDirectory());
+        run.processor().setAmpModel (915, nullptr);
+        run.requestClose();
+        auto* box = waitForMessage ("Settings not saved", 5000);
+        ASSERT_NE (box, nullptr) << describeDesktop();
+        EXPECT_TRUE (answer (run, *box, "OK"));
+        ASSERT_TRUE (run.waitForQuit()) << describeDesktop();
+        run.finish();
+    }
+    EXPECT_EQ (savedAmpId(), 912);
+}
+
+namespace
+{
+int savedAmpId()
+{
+    return savedAmpId (*openSettingsFile());
+}
 }

@@ -2,6 +2,7 @@
 #include "WindowCapture.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <cstdlib>
@@ -111,6 +112,41 @@ void VirtualScreen::moveWindow (unsigned long window, int x, int y)
 {
     XMoveWindow (asDisplay (display), window, x, y);
     flush();
+}
+
+unsigned long VirtualScreen::findWindow (const std::string& title)
+{
+    auto* d = asDisplay (display);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    unsigned long found = 0;
+    if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        // The framework sets the title as UTF-8 text, which XFetchName does not hand out.
+        XWindowAttributes attributes {};
+        XTextProperty name {};
+        if (XGetWindowAttributes (d, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && XGetWMName (d, children[i], &name) != 0 && name.value != nullptr)
+        {
+            if (std::string (reinterpret_cast<const char*> (name.value), name.nitems) == title)
+                found = children[i];
+            XFree (name.value);
+        }
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
+juce::Rectangle<int> VirtualScreen::getWindowBounds (unsigned long window)
+{
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (asDisplay (display), window, &attributes) == 0)
+        return {};
+    return { attributes.x, attributes.y, attributes.width, attributes.height };
 }
 
 juce::Image VirtualScreen::capture (juce::Rectangle<int> area)

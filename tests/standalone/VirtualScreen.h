@@ -34,6 +34,11 @@ public:
     // What a window manager does when the user drags a window.
     void moveWindow (unsigned long window, int x, int y);
 
+    // A shown top-level window of that title (another process's too), or 0 when there is none.
+    unsigned long findWindow (const std::string& title);
+    // Where a top-level window is on the screen, as the server has it.
+    juce::Rectangle<int> getWindowBounds (unsigned long window);
+
     // The screen's pixels in an area, as a user would see them (a screenshot).
     juce::Image capture (juce::Rectangle<int> area);
 
