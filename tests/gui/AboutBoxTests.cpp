@@ -129,8 +129,9 @@ TEST_F (AboutBox, ACheckThatNeverGetsAnAnswerFreesTheBoxAtItsDeadline)
     w.mouse.click (box->getCheckUpdateButton());
     ASSERT_TRUE (pumpUntil ([&] { return server.requestsSeen() == 1; }));
     EXPECT_TRUE (box->getBusyOverlay().isVisible());
-    // The service never answers; the check gives up at its deadline and says so.
-    ASSERT_TRUE (pumpUntil ([&] { return answer.answered(); }, 10000));
+    // The service never answers; the check gives up at its deadline and says so (well before the
+    // connection's ten seconds without a byte).
+    ASSERT_TRUE (pumpUntil ([&] { return answer.answered(); }, 6000));
     CheckUpdateThread::setRequestDeadlineForTesting (0);
     EXPECT_EQ (answer.said, networkError);
     ASSERT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; }));

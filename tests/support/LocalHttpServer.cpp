@@ -7,6 +7,8 @@
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -154,11 +156,11 @@ void LocalHttpServer::setReply (int status, const std::string& type, const std::
     setRawReply (httpReply (status, type, body, declare));
 }
 
-void LocalHttpServer::setRawReply (const std::string& bytes, bool keep)
+void LocalHttpServer::setRawReply (const std::string& bytes, Ending e)
 {
     const std::lock_guard<std::mutex> l (lock);
     reply = bytes;
-    keepOpen = keep;
+    ending = e;
 }
 
 void LocalHttpServer::setReplyForPath (const std::string& path, const std::string& bytes)
@@ -182,6 +184,12 @@ int LocalHttpServer::closedPort()
 
 void LocalHttpServer::serve()
 {
+    // A client that goes away mid-reply gives a failed write here, not the end of the test process
+    // (TLS writes cannot ask for that themselves).
+    sigset_t pipeSignal;
+    sigemptyset (&pipeSignal);
+    sigaddset (&pipeSignal, SIGPIPE);
+    pthread_sigmask (SIG_BLOCK, &pipeSignal, nullptr);
     for (;;)
     {
         pollfd fds[2] { { listenSocket, POLLIN, 0 }, { wakePipe[0], POLLIN, 0 } };
@@ -259,13 +267,13 @@ void LocalHttpServer::handle (std::unique_ptr<Connection> connection)
     const auto lineEnd = request.find (' ');
     const auto path = lineEnd == std::string::npos ? std::string() : request.substr (lineEnd + 1, request.find (' ', lineEnd + 1) - lineEnd - 1);
     std::string bytes;
-    bool keep = false;
+    Ending end = Ending::close;
     {
         const std::lock_guard<std::mutex> l (lock);
         last = request;
         const auto special = pathReplies.find (path);
         bytes = special != pathReplies.end() ? special->second : reply;
-        keep = special == pathReplies.end() && keepOpen;
+        end = special != pathReplies.end() ? Ending::close : ending;
     }
     ++requests;
 
@@ -273,8 +281,14 @@ void LocalHttpServer::handle (std::unique_ptr<Connection> connection)
         heldOpen.push_back (std::move (connection));
     else if (m == Mode::trickle)
         trickle (*connection);
-    else if (connection->sendAll (bytes) && keep)
+    else if (! connection->sendAll (bytes) || end == Ending::close)
+        connection->finish();
+    else if (end == Ending::keepOpen)
         heldOpen.push_back (std::move (connection));
     else
+    {
+        pollfd wake { wakePipe[0], POLLIN, 0 };
+        poll (&wake, 1, 300);
         connection->finish();
+    }
 }

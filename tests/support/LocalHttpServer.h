@@ -42,9 +42,15 @@ public:
     // The reply: status line code, content type, body; declared length or none (then the
     // connection's end marks the end of the body).
     void setReply (int status, const std::string& contentType, const std::string& body, bool declareLength = true);
-    // The reply exactly as given (status line, headers, body); keepOpen leaves the connection
-    // open afterwards, as a server that keeps connections alive does.
-    void setRawReply (const std::string& bytes, bool keepOpen = false);
+    // What becomes of a connection once the reply is sent.
+    enum class Ending
+    {
+        close,
+        pauseThenClose, // a moment after the reply, as when a server gives up half-way
+        keepOpen        // as a server that keeps connections alive does
+    };
+    // The reply exactly as given (status line, headers, body).
+    void setRawReply (const std::string& bytes, Ending ending = Ending::close);
     // Requests to this path get these bytes instead of the reply.
     void setReplyForPath (const std::string& path, const std::string& bytes);
 
@@ -78,7 +84,7 @@ private:
     mutable std::mutex lock;
     Mode mode = Mode::reply;
     std::string reply;
-    bool keepOpen = false;
+    Ending ending = Ending::close;
     std::map<std::string, std::string> pathReplies;
     std::string last;
     std::vector<std::unique_ptr<Connection>> heldOpen;

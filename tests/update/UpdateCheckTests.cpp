@@ -15,6 +15,8 @@
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <csignal>
+#include <pthread.h>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -126,7 +128,8 @@ TEST_F (UpdateCheck, EveryReplyGivesItsResultAndOnlyCodeOneRecordsTheCheckTime)
     const auto json = [] (const std::string& body) { return LocalHttpServer::httpReply (200, "application/json", body); };
     const std::string complete56 = R"({"code":1,"data":{"download_url":"https://dl.example/"}})";
     ASSERT_EQ (complete56.size(), 56u);
-    struct Case { const char* what; std::string reply; int expected; bool keepOpen = false; };
+    using Ending = LocalHttpServer::Ending;
+    struct Case { const char* what; std::string reply; int expected; Ending ending = Ending::close; };
     const Case cases[] = {
         { "update with a download page", json (R"({"code":1,"msg":"ok","data":{"download_url":"http://dl.zorvek.example/q","version_string":"1.2.0"}})"), CheckUpdateResult::updateAvailable },
         { "string code and empty data object", json (R"({"code":"1","data":{}})"), CheckUpdateResult::updateAvailable },
@@ -147,8 +150,9 @@ TEST_F (UpdateCheck, EveryReplyGivesItsResultAndOnlyCodeOneRecordsTheCheckTime)
         { "too long, undeclared", LocalHttpServer::httpReply (200, "application/json", R"({"code":1,"pad":")" + padding + padding + "\"}", false), CheckUpdateResult::requestFailed },
         // A complete JSON reply that stops short of its declared length is not the reply.
         { "cut short", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + complete56, CheckUpdateResult::requestFailed },
+        { "cut short a moment later", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + complete56, CheckUpdateResult::requestFailed, Ending::pauseThenClose },
         // The declared length ends the reply; the connection is not waited for.
-        { "complete on a kept-alive connection", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 56\r\n\r\n" + complete56, CheckUpdateResult::updateAvailable, true },
+        { "complete on a kept-alive connection", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 56\r\n\r\n" + complete56, CheckUpdateResult::updateAvailable, Ending::keepOpen },
         { "chunked, with chunk extensions", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
                                             "b;name=value\r\n{\"code\":1,\"\r\n6;x\r\ndata\":\r\n5\r\nnull}\r\n0\r\n\r\n", CheckUpdateResult::upToDate },
         // The service moved: the request follows, still a POST with its fields.
@@ -162,7 +166,7 @@ TEST_F (UpdateCheck, EveryReplyGivesItsResultAndOnlyCodeOneRecordsTheCheckTime)
     {
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (writeSetting (CHECK_UPDATE_TIME_KEY, "0"));
-        server.setRawReply (c.reply, c.keepOpen);
+        server.setRawReply (c.reply, c.ending);
         const auto before = juce::Time::currentTimeMillis();
         EXPECT_EQ (check(), c.expected);
         // No case waits for a time-out (the connection time-out alone is ten seconds).
@@ -252,6 +256,33 @@ TEST_F (UpdateCheck, StoppingACheckReturnsPromptlyWhereverItWaits)
         CheckUpdateThread another (&recorder);
         another.startThread();
     }
+}
+
+TEST_F (UpdateCheck, ASignalThatReachesTheChecksThreadDoesNotHoldUpItsStop)
+{
+    // A host may have handlers for signals that reach any of its threads; a wait they interrupt
+    // must not leave the check unable to stop.
+    struct sigaction handler {}, previous {};
+    handler.sa_handler = [] (int) {};
+    sigemptyset (&handler.sa_mask);
+    ASSERT_EQ (sigaction (SIGUSR1, &handler, &previous), 0);
+
+    server.setMode (LocalHttpServer::Mode::neverAnswer);
+    thread.startThread();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (server.requestsSeen() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    ASSERT_EQ (server.requestsSeen(), 1);
+    for (int i = 0; i < 5; ++i)
+    {
+        pthread_kill ((pthread_t) thread.getThreadId(), SIGUSR1);
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+
+    EXPECT_LT (millisecondsOf ([&] { thread.stopCheck(); }), 1000);
+    sigaction (SIGUSR1, &previous, nullptr);
+    ASSERT_EQ (recorder.results.size(), 1u);
+    EXPECT_EQ (recorder.results[0], CheckUpdateResult::requestFailed);
 }
 
 TEST_F (UpdateCheck, ACheckEndsAtItsDeadlineWhateverTheServerDoes)
