@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +27,15 @@ int closeSocket (void* sockets, curl_socket_t s)
 int transferProgress (void* abandon, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     return static_cast<const std::atomic<bool>*> (abandon)->load() ? 1 : 0;
+}
+
+// A name lookup left behind runs libcurl's code until it ends by itself, maybe after a host has
+// unloaded the plug-in: libcurl stays loaded for the rest of the process.
+bool keepLibcurlLoaded()
+{
+    Dl_info info {};
+    return dladdr (reinterpret_cast<void*> (&curl_easy_init), &info) != 0 && info.dli_fname != nullptr
+           && dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
 }
 }
 
@@ -74,6 +84,8 @@ extern "C" CURL* quarvoFrameworkCurlEasyInit()
     if (handle == nullptr)
         return nullptr;
 
+    static const bool libcurlKept = FrameworkCurl::keepLibcurlLoaded();
+    (void) libcurlKept;
     // Without this, ending a request during its name lookup waits until the lookup ends by itself
     // (seconds, or far longer with a resolver that never answers).
     curl_easy_setopt (handle, CURLOPT_QUICK_EXIT, 1L);
