@@ -54,7 +54,8 @@ bool isValidHost (const juce::String& hostAndPort)
         if (port.isEmpty())
             return false;
     }
-    if (port.isNotEmpty() && (! port.containsOnly ("0123456789") || port.length() > 5))
+    if (port.isNotEmpty() && (! port.containsOnly ("0123456789") || port.length() > 5
+                              || port.getIntValue() < 1 || port.getIntValue() > 65535))
         return false;
     if (host.isEmpty() || host.startsWithChar ('.') || host.startsWithChar ('-'))
         return false;
@@ -72,6 +73,8 @@ bool startProgram (const juce::String& program, const juce::String& argument)
     std::string prog = program.toStdString();
     std::string arg = argument.toStdString();
     char* argv[] = { prog.data(), arg.data(), nullptr };
+    // Worked out before fork: only async-signal-safe calls may follow it in the child.
+    const long maxDescriptor = sysconf (_SC_OPEN_MAX);
 
     const pid_t child = fork();
     if (child < 0)
@@ -81,6 +84,11 @@ bool startProgram (const juce::String& program, const juce::String& argument)
         const pid_t grandchild = fork();
         if (grandchild == 0)
         {
+            // The browser gets none of this program's descriptors (sockets, pipes, files) but
+            // standard input, output and error.
+            if (close_range (3, ~0U, 0) != 0)
+                for (long fd = 3; fd < (maxDescriptor > 0 ? maxDescriptor : 65536); ++fd)
+                    close ((int) fd);
             setsid();
             execvp (argv[0], argv);
             _exit (127);
@@ -96,7 +104,7 @@ bool startProgram (const juce::String& program, const juce::String& argument)
 #endif
 }
 
-bool isSafeWebAddress (const juce::String& address)
+bool isSafeWebAddress (const juce::String& address, bool allowPlainHttp)
 {
     if (address.isEmpty() || address.length() > maxAddressLength)
         return false;
@@ -106,7 +114,7 @@ bool isSafeWebAddress (const juce::String& address)
 
     const auto lower = address.toLowerCase();
     int schemeLength = 0;
-    if (lower.startsWith ("http://"))
+    if (lower.startsWith ("http://") && allowPlainHttp)
         schemeLength = 7;
     else if (lower.startsWith ("https://"))
         schemeLength = 8;
@@ -117,13 +125,14 @@ bool isSafeWebAddress (const juce::String& address)
     const int end = authority.indexOfAnyOf ("/?#");
     if (end >= 0)
         authority = authority.substring (0, end);
-    // A user name before the host ("http://user@host/") is allowed by the syntax; the host is what follows it.
-    return isValidHost (authority.fromLastOccurrenceOf ("@", false, false));
+    // A user name or password before the host ("https://user:pass@host/") can dress one host up
+    // as another in the browser's address bar: refused.
+    return ! authority.containsChar ('@') && isValidHost (authority);
 }
 
-bool openInBrowser (const juce::String& address)
+bool openInBrowser (const juce::String& address, bool allowPlainHttp)
 {
-    if (! isSafeWebAddress (address))
+    if (! isSafeWebAddress (address, allowPlainHttp))
         return false;
     juce::String program;
     {

@@ -9,7 +9,7 @@ apt-get install -y -qq --no-install-recommends \
   libgtest-dev libbenchmark-dev \
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev \
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev \
-  libgl-dev libcurl4-openssl-dev \
+  libgl-dev libcurl4-openssl-dev ca-certificates libssl-dev \
   ccache xvfb xauth fonts-liberation2 clang libclang-rt-14-dev llvm imagemagick >/dev/null
 # The standalone program's tests: a JACK server (dummy driver) to play through, X input injection.
 apt-get install -y -qq --no-install-recommends jackd2 libxtst-dev >/dev/null

@@ -1,17 +1,22 @@
 // The about box opened from the editor's top bar in a real window: what it shows, its links
 // through the browser launcher, its close button, its own update check against the test's web
-// server (a message for every outcome, the dialog blocked while the check runs), and closing it
-// and the editor while the service keeps silent.
+// server (a message for every outcome, the dialog blocked while the check runs, freed at the
+// check's deadline), and closing it and the editor while the service keeps silent or while no
+// name server answers.
 #include "EditorWindow.h"
 #include "UpdateService.h"
 
+#include "ReplacedSystemFile.h"
+
 #include "core/Constants.h"
+#include "gui/CheckUpdateThread.h"
 #include "gui/dialogs/AppInfoComponent.h"
 #include "support/FakeBrowser.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace guitest;
 using namespace QuarvoConstants;
@@ -112,16 +117,45 @@ TEST_F (AboutBox, CheckUpdateBlocksTheBoxThenTellsEveryOutcome)
     EXPECT_EQ (browser.recordedOnceItHolds (download), "1\n" + download + "\n");
 }
 
-TEST_F (AboutBox, ClosingItAndTheEditorWhileTheServiceKeepsSilentReturnsAtOnce)
+TEST_F (AboutBox, ACheckThatNeverGetsAnAnswerFreesTheBoxAtItsDeadline)
 {
+    CheckUpdateThread::setRequestDeadlineForTesting (1500);
     server.setMode (LocalHttpServer::Mode::neverAnswer);
-    setLastCheck (0);   // the editor's weekly check is due and hangs too
+    EditorWindow w;
+    juce::Component::SafePointer<AppInfoComponent> box (openAboutBox (w));
+    ASSERT_NE (box, nullptr);
+
+    MessageBoxAnswer answer ("OK");
+    w.mouse.click (box->getCheckUpdateButton());
+    ASSERT_TRUE (pumpUntil ([&] { return server.requestsSeen() == 1; }));
+    EXPECT_TRUE (box->getBusyOverlay().isVisible());
+    // The service never answers; the check gives up at its deadline and says so (well before the
+    // connection's ten seconds without a byte).
+    ASSERT_TRUE (pumpUntil ([&] { return answer.answered(); }, 6000));
+    CheckUpdateThread::setRequestDeadlineForTesting (0);
+    EXPECT_EQ (answer.said, networkError);
+    ASSERT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; }));
+    EXPECT_FALSE (box->getBusyOverlay().isVisible());
+    w.mouse.click (box->getCloseButton());
+    pump (30);
+    EXPECT_EQ (box, nullptr);
+}
+
+namespace
+{
+// Opens the editor with its weekly check due and the about box's check started, waits until both
+// wait where `waiting` says, then closes the box and the editor: each must return at once (a
+// check that was not abandoned would hold them for its connection's time-outs, or for as long as
+// the name server keeps silent).
+void closeBoxAndEditorWhileBothChecksWait (const std::function<bool()>& waiting)
+{
     EditorWindow w;
     ASSERT_TRUE (w.editor->getUpdateThread().isThreadRunning());
     juce::Component::SafePointer<AppInfoComponent> box (openAboutBox (w));
     ASSERT_NE (box, nullptr);
     w.mouse.click (box->getCheckUpdateButton());
-    ASSERT_TRUE (pumpUntil ([&] { return server.requestsSeen() == 2; }));
+    ASSERT_TRUE (pumpUntil (waiting));
+    pump (300);
     w.window.snapshot (1.0f, "about-box-checking");
 
     // While the check runs the cover takes every click, the close button's included.
@@ -130,10 +164,29 @@ TEST_F (AboutBox, ClosingItAndTheEditorWhileTheServiceKeepsSilentReturnsAtOnce)
     ASSERT_NE (box, nullptr);
     EXPECT_TRUE (box->getBusyOverlay().isVisible());
 
-    // The box closes with the mask and the editor with the window, each within a second (a check
-    // that was not abandoned would hold them for the connection's 10 s time-out).
     EXPECT_LT (millisecondsOf ([&] { w.editor->getMask().dismiss(); }), 1000);
     EXPECT_EQ (box, nullptr);
     EXPECT_LT (millisecondsOf ([&] { w.editor.reset(); }), 1000);
     pump (50);
+}
+}
+
+TEST_F (AboutBox, ClosingItAndTheEditorWhileTheServiceKeepsSilentReturnsAtOnce)
+{
+    server.setMode (LocalHttpServer::Mode::neverAnswer);
+    setLastCheck (0);   // the editor's weekly check is due and hangs too
+    closeBoxAndEditorWhileBothChecksWait ([&] { return server.requestsSeen() == 2; });
+}
+
+TEST_F (AboutBox, ClosingItAndTheEditorWhileNoNameServerAnswersReturnsAtOnce)
+{
+    if (const auto reason = ReplacedSystemFile::unavailableReason(); ! reason.empty())
+        GTEST_SKIP() << reason;
+    const SilentNameServer nameServer;
+    const ReplacedSystemFile resolver ("/etc/resolv.conf", nameServer.resolverConfiguration());
+    useService ("https://updates.quarvo.test/");
+    setLastCheck (0);
+    // Both checks are still looking up the service's name after half a second.
+    const auto start = juce::Time::getMillisecondCounter();
+    closeBoxAndEditorWhileBothChecksWait ([&] { return juce::Time::getMillisecondCounter() - start > 500; });
 }

@@ -1,7 +1,9 @@
 // The standalone program as a user meets it: a real window on a private X server, clicks through
-// the X server's input extension, audio through a JACK server on its dummy driver.
+// the X server's input extension, audio through a JACK server on its dummy driver; quitting while
+// the update check waits for a name server that never answers.
 #include "JackSession.h"
 #include "ProgramRun.h"
+#include "ReplacedSystemFile.h"
 #include "WindowCapture.h"
 
 #include "core/Constants.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -753,4 +756,40 @@ int savedAmpId()
 {
     return savedAmpId (*openSettingsFile());
 }
+}
+
+TEST_F (StandaloneProgram, QuitsAtOnceWhileItsUpdateCheckWaitsForANameServerThatNeverAnswers)
+{
+    if (const auto reason = ReplacedSystemFile::unavailableReason(); ! reason.empty())
+        GTEST_SKIP() << reason;
+    const SilentNameServer nameServer;
+    const ReplacedSystemFile resolver ("/etc/resolv.conf", nameServer.resolverConfiguration());
+    const auto setUpdateCheck = [] (const juce::String& service, juce::int64 lastCheck)
+    {
+        const juce::ScopedJuceInitialiser_GUI framework;
+        writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, service);
+        writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (lastCheck));
+    };
+    // The editor's weekly check is due, and the service's name is never resolved.
+    setUpdateCheck ("https://updates.quarvo.test/", 0);
+
+    long long took = 0;
+    {
+        ProgramRun run (*screen);
+        ASSERT_TRUE (run.started());
+        auto* editor = dynamic_cast<ZorvekAmpPluginAudioProcessorEditor*> (run.content().getEditor());
+        ASSERT_NE (editor, nullptr);
+        pumpFor (500);
+        ASSERT_TRUE (editor->getUpdateThread().isThreadRunning());
+
+        const auto start = std::chrono::steady_clock::now();
+        run.requestClose();
+        ASSERT_TRUE (run.waitForQuit());
+        run.finish();
+        took = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
+    }
+    setUpdateCheck ({}, juce::Time::currentTimeMillis());
+    // Closing the window, the message loop's end and the whole shutdown (a check that was waited
+    // for would hold the program for as long as the name server keeps silent).
+    EXPECT_LT (took, 1500);
 }

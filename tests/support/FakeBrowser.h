@@ -1,8 +1,9 @@
 #pragma once
 
-// A stand-in for the desktop's browser launcher: a script that appends its argument count and
-// arguments to a file, installed through the launcher's test seam for the life of the object.
-// For test executables that link the editor library.
+// A stand-in for the desktop's browser launcher: a script that appends to a file what a shell
+// command of its own prints (when given one), then its argument count and arguments; installed
+// through the launcher's test seam for the life of the object. For test executables that link
+// the editor library.
 
 #include "gui/WebLinks.h"
 
@@ -13,10 +14,13 @@
 
 struct FakeBrowser
 {
-    FakeBrowser()
+    explicit FakeBrowser (const juce::String& alsoRecord = {})
     {
         folder.createDirectory();
-        script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record.getFullPathName() + "'\n",
+        script.replaceWithText ("#!/bin/sh\n"
+                                + (alsoRecord.isNotEmpty() ? alsoRecord + " > '" + extra.getFullPathName() + "'\n" : juce::String())
+                                + "{ cat '" + extra.getFullPathName() + "' 2>/dev/null; printf '%s\\n' \"$#\" \"$@\"; } >> '"
+                                + record.getFullPathName() + "'\n",
                                 false, false, "\n");
         script.setExecutePermission (true);
         WebLinks::setBrowserProgramForTesting (script.getFullPathName());
@@ -40,5 +44,6 @@ struct FakeBrowser
     juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("browser", {}) };
     juce::File script { folder.getChildFile ("fake-browser") };
     juce::File record { folder.getChildFile ("started.txt") };
+    juce::File extra { folder.getChildFile ("extra.txt") };
     juce::File trap { folder.getChildFile ("pwned") };
 };

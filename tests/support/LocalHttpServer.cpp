@@ -1,11 +1,19 @@
 #include "LocalHttpServer.h"
 
+#include "TestCertificate.h"
+
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -13,7 +21,7 @@ namespace
 {
 int boundLoopbackSocket (int& port)
 {
-    const int s = socket (AF_INET, SOCK_STREAM, 0);
+    const int s = socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0)
         throw std::runtime_error ("socket");
     sockaddr_in address {};
@@ -28,30 +36,86 @@ int boundLoopbackSocket (int& port)
     return s;
 }
 
-void sendAll (int s, const std::string& data)
-{
-    size_t sent = 0;
-    while (sent < data.size())
-    {
-        // A client that stops reading (a reply too long for it) must not end the test process.
-        const auto n = send (s, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return;
-        sent += (size_t) n;
-    }
-}
-
 const char* reasonOf (int status)
 {
     return status == 200 ? "OK" : status == 500 ? "Internal Server Error" : "Status";
 }
+
+// The value of a header in a request head, whatever the case of its name; -1 when absent.
+long contentLengthOf (const std::string& head)
+{
+    size_t at = 0;
+    while ((at = head.find ("\r\n", at)) != std::string::npos)
+    {
+        at += 2;
+        if (strncasecmp (head.c_str() + at, "Content-Length:", 15) == 0)
+            return std::strtol (head.c_str() + at + 15, nullptr, 10);
+    }
+    return -1;
+}
 }
 
-LocalHttpServer::LocalHttpServer()
+// One accepted connection, plain or TLS. Reads and writes wait at most 5 s each.
+struct LocalHttpServer::Connection
 {
+    int socket = -1;
+    SSL* tls = nullptr;
+
+    ~Connection()
+    {
+        if (tls != nullptr)
+            SSL_free (tls);
+        if (socket >= 0)
+            close (socket);
+    }
+
+    int receive (char* buffer, int size)
+    {
+        pollfd fd { socket, POLLIN, 0 };
+        if ((tls == nullptr || SSL_pending (tls) == 0) && poll (&fd, 1, 5000) <= 0)
+            return -1;
+        return tls != nullptr ? SSL_read (tls, buffer, size) : (int) recv (socket, buffer, (size_t) size, 0);
+    }
+
+    bool sendAll (const std::string& data)
+    {
+        size_t sent = 0;
+        while (sent < data.size())
+        {
+            // A client that stops reading (a reply too long for it, a request it gave up) must
+            // not end the test process.
+            const int n = tls != nullptr ? SSL_write (tls, data.data() + sent, (int) (data.size() - sent))
+                                         : (int) send (socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += (size_t) n;
+        }
+        return true;
+    }
+
+    void finish()
+    {
+        if (tls != nullptr)
+            SSL_shutdown (tls);
+        shutdown (socket, SHUT_WR);
+    }
+};
+
+LocalHttpServer::LocalHttpServer (const TestCertificate* cert) : certificate (cert)
+{
+    if (certificate != nullptr)
+    {
+        auto* context = SSL_CTX_new (TLS_server_method());
+        if (context == nullptr
+            || SSL_CTX_use_certificate (context, static_cast<X509*> (certificate->x509())) != 1
+            || SSL_CTX_use_PrivateKey (context, static_cast<EVP_PKEY*> (certificate->privateKey())) != 1)
+            throw std::runtime_error ("TLS context");
+        tlsContext = context;
+    }
+    reply = httpReply (200, "application/json", {});
     listenSocket = boundLoopbackSocket (listenPort);
     listen (listenSocket, 8);
-    if (pipe (wakePipe) != 0)
+    if (pipe2 (wakePipe, O_CLOEXEC) != 0)
         throw std::runtime_error ("pipe");
     thread = std::thread ([this] { serve(); });
 }
@@ -60,16 +124,25 @@ LocalHttpServer::~LocalHttpServer()
 {
     (void) ! write (wakePipe[1], "x", 1);
     thread.join();
-    for (int s : heldOpen)
-        close (s);
+    heldOpen.clear();
     close (listenSocket);
     close (wakePipe[0]);
     close (wakePipe[1]);
+    if (tlsContext != nullptr)
+        SSL_CTX_free (static_cast<SSL_CTX*> (tlsContext));
 }
 
-std::string LocalHttpServer::baseUrl() const
+std::string LocalHttpServer::baseUrl (const std::string& host) const
 {
-    return "http://127.0.0.1:" + std::to_string (listenPort) + "/";
+    return (certificate != nullptr ? "https://" : "http://") + host + ":" + std::to_string (listenPort) + "/";
+}
+
+std::string LocalHttpServer::httpReply (int status, const std::string& contentType, const std::string& body, bool declareLength)
+{
+    return "HTTP/1.1 " + std::to_string (status) + " " + reasonOf (status) + "\r\n"
+           + "Content-Type: " + contentType + "\r\n"
+           + (declareLength ? "Content-Length: " + std::to_string (body.size()) + "\r\n" : std::string())
+           + "Connection: close\r\n\r\n" + body;
 }
 
 void LocalHttpServer::setMode (Mode m)
@@ -78,13 +151,22 @@ void LocalHttpServer::setMode (Mode m)
     mode = m;
 }
 
-void LocalHttpServer::setReply (int s, const std::string& type, const std::string& b, bool declare)
+void LocalHttpServer::setReply (int status, const std::string& type, const std::string& body, bool declare)
+{
+    setRawReply (httpReply (status, type, body, declare));
+}
+
+void LocalHttpServer::setRawReply (const std::string& bytes, Ending e)
 {
     const std::lock_guard<std::mutex> l (lock);
-    status = s;
-    contentType = type;
-    body = b;
-    declareLength = declare;
+    reply = bytes;
+    ending = e;
+}
+
+void LocalHttpServer::setReplyForPath (const std::string& path, const std::string& bytes)
+{
+    const std::lock_guard<std::mutex> l (lock);
+    pathReplies[path] = bytes;
 }
 
 std::string LocalHttpServer::lastRequest() const
@@ -102,6 +184,12 @@ int LocalHttpServer::closedPort()
 
 void LocalHttpServer::serve()
 {
+    // A client that goes away mid-reply gives a failed write here, not the end of the test process
+    // (TLS writes cannot ask for that themselves).
+    sigset_t pipeSignal;
+    sigemptyset (&pipeSignal);
+    sigaddset (&pipeSignal, SIGPIPE);
+    pthread_sigmask (SIG_BLOCK, &pipeSignal, nullptr);
     for (;;)
     {
         pollfd fds[2] { { listenSocket, POLLIN, 0 }, { wakePipe[0], POLLIN, 0 } };
@@ -109,40 +197,46 @@ void LocalHttpServer::serve()
             continue;
         if (fds[1].revents != 0)
             return;
-        if ((fds[0].revents & POLLIN) != 0)
-            if (const int client = accept (listenSocket, nullptr, nullptr); client >= 0)
-                handle (client);
+        if ((fds[0].revents & POLLIN) == 0)
+            continue;
+        auto connection = std::make_unique<Connection>();
+        connection->socket = accept4 (listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection->socket >= 0)
+            handle (std::move (connection));
     }
 }
 
-std::string LocalHttpServer::readRequest (int client)
+std::string LocalHttpServer::readRequest (Connection& connection)
 {
     std::string data;
     size_t wanted = std::string::npos;
     char buffer[2048];
     while (wanted == std::string::npos || data.size() < wanted)
     {
-        pollfd fd { client, POLLIN, 0 };
-        if (poll (&fd, 1, 5000) <= 0)
-            break;
-        const auto n = recv (client, buffer, sizeof (buffer), 0);
+        const int n = connection.receive (buffer, (int) sizeof (buffer));
         if (n <= 0)
             break;
         data.append (buffer, (size_t) n);
         const auto headerEnd = data.find ("\r\n\r\n");
         if (wanted == std::string::npos && headerEnd != std::string::npos)
-        {
-            size_t length = 0;
-            const auto at = data.find ("Content-Length: ");
-            if (at != std::string::npos && at < headerEnd)
-                length = (size_t) std::strtoul (data.c_str() + at + 16, nullptr, 10);
-            wanted = headerEnd + 4 + length;
-        }
+            wanted = headerEnd + 4 + (size_t) std::max (0L, contentLengthOf (data.substr (0, headerEnd + 2)));
     }
     return data;
 }
 
-void LocalHttpServer::handle (int client)
+void LocalHttpServer::trickle (Connection& connection)
+{
+    if (! connection.sendAll ("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n"))
+        return;
+    for (;;)
+    {
+        pollfd wake { wakePipe[0], POLLIN, 0 };
+        if (poll (&wake, 1, 100) != 0 || ! connection.sendAll (" "))
+            return;
+    }
+}
+
+void LocalHttpServer::handle (std::unique_ptr<Connection> connection)
 {
     ++connections;
     Mode m;
@@ -151,29 +245,50 @@ void LocalHttpServer::handle (int client)
         m = mode;
     }
     if (m == Mode::closeAfterAccept)
+        return;
+    if (m == Mode::silentAtOnce)
     {
-        close (client);
+        heldOpen.push_back (std::move (connection));
         return;
     }
+    if (tlsContext != nullptr)
+    {
+        connection->tls = SSL_new (static_cast<SSL_CTX*> (tlsContext));
+        SSL_set_fd (connection->tls, connection->socket);
+        pollfd fd { connection->socket, POLLIN, 0 };
+        // A client that refuses the certificate ends the handshake; one that stays silent is left.
+        if (poll (&fd, 1, 5000) <= 0 || SSL_accept (connection->tls) != 1)
+            return;
+    }
 
-    const auto request = readRequest (client);
-    std::string reply;
+    const auto request = readRequest (*connection);
+    if (request.empty())
+        return; // the client gave up before it asked anything (a certificate it refused)
+    const auto lineEnd = request.find (' ');
+    const auto path = lineEnd == std::string::npos ? std::string() : request.substr (lineEnd + 1, request.find (' ', lineEnd + 1) - lineEnd - 1);
+    std::string bytes;
+    Ending end = Ending::close;
     {
         const std::lock_guard<std::mutex> l (lock);
         last = request;
-        reply = "HTTP/1.1 " + std::to_string (status) + " " + reasonOf (status) + "\r\n"
-                + "Content-Type: " + contentType + "\r\n"
-                + (declareLength ? "Content-Length: " + std::to_string (body.size()) + "\r\n" : std::string())
-                + "Connection: close\r\n\r\n" + body;
+        const auto special = pathReplies.find (path);
+        bytes = special != pathReplies.end() ? special->second : reply;
+        end = special != pathReplies.end() ? Ending::close : ending;
     }
     ++requests;
 
     if (m == Mode::neverAnswer)
+        heldOpen.push_back (std::move (connection));
+    else if (m == Mode::trickle)
+        trickle (*connection);
+    else if (! connection->sendAll (bytes) || end == Ending::close)
+        connection->finish();
+    else if (end == Ending::keepOpen)
+        heldOpen.push_back (std::move (connection));
+    else
     {
-        heldOpen.push_back (client);
-        return;
+        pollfd wake { wakePipe[0], POLLIN, 0 };
+        poll (&wake, 1, 300);
+        connection->finish();
     }
-    sendAll (client, reply);
-    shutdown (client, SHUT_WR);
-    close (client);
 }

@@ -1,7 +1,10 @@
 // The update check against a web server of the test's own on 127.0.0.1: every kind of reply the
-// service may give or fail to give, the check time it leaves in the settings file, a stop while
-// the server keeps silent, and a check that finishes while the MIDI map is being saved.
+// service may give or fail to give, the check time it leaves in the settings file, the request as
+// the service and a proxy receive it, stops wherever the check waits, the deadline of a check that
+// never gets to its end, and a check that finishes while the MIDI map is being saved.
 #include "LocalHttpServer.h"
+#include "ReplacedSystemFile.h"
+#include "TestCertificate.h"
 
 #include "core/Constants.h"
 #include "core/MIDIConfig.h"
@@ -12,7 +15,10 @@
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <csignal>
+#include <pthread.h>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,13 +27,14 @@ using namespace QuarvoConstants;
 
 namespace
 {
-// The framework reads a proxy from the environment; the tests talk to the loopback server only.
+// curl reads a proxy from the environment; the tests talk to the loopback server only, except
+// where a test names a proxy itself.
 struct NoProxy : ::testing::Environment
 {
     void SetUp() override
     {
-        unsetenv ("http_proxy");
-        unsetenv ("HTTP_PROXY");
+        for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY" })
+            unsetenv (name);
     }
 };
 const auto* const noProxy = ::testing::AddGlobalTestEnvironment (new NoProxy);
@@ -57,6 +64,22 @@ struct Recorder : CheckUpdateThread::Listener
     juce::WaitableEvent finished;
 };
 
+// Milliseconds the action took.
+template <typename Action>
+long long millisecondsOf (Action&& action)
+{
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
+}
+
+// Checks started while this lives end at this deadline.
+struct ScopedDeadline
+{
+    explicit ScopedDeadline (int ms) { CheckUpdateThread::setRequestDeadlineForTesting (ms); }
+    ~ScopedDeadline() { CheckUpdateThread::setRequestDeadlineForTesting (0); }
+};
+
 void pointServiceAt (const std::string& base)
 {
     ASSERT_TRUE (writeSetting (UPDATE_SERVICE_KEY, juce::String (base)));
@@ -79,6 +102,7 @@ protected:
 
     int check()
     {
+        recorder.finished.reset(); // a result of a check that was stopped was never waited for
         thread.startThread();
         const int result = recorder.waitForResult();
         thread.stopCheck();
@@ -101,35 +125,52 @@ std::string htmlErrorPage()
 TEST_F (UpdateCheck, EveryReplyGivesItsResultAndOnlyCodeOneRecordsTheCheckTime)
 {
     const std::string padding (MAX_UPDATE_REPLY_BYTES, 'x');
-    struct Case { const char* what; int status; std::string body; bool declareLength; int expected; };
+    const auto json = [] (const std::string& body) { return LocalHttpServer::httpReply (200, "application/json", body); };
+    const std::string complete56 = R"({"code":1,"data":{"download_url":"https://dl.example/"}})";
+    ASSERT_EQ (complete56.size(), 56u);
+    using Ending = LocalHttpServer::Ending;
+    struct Case { const char* what; std::string reply; int expected; Ending ending = Ending::close; };
     const Case cases[] = {
-        { "update with a download page", 200, R"({"code":1,"msg":"ok","data":{"download_url":"http://dl.zorvek.example/q","version_string":"1.2.0"}})", true, CheckUpdateResult::updateAvailable },
-        { "string code and empty data object", 200, R"({"code":"1","data":{}})", true, CheckUpdateResult::updateAvailable },
-        { "no data member", 200, R"({"code":1})", true, CheckUpdateResult::upToDate },
-        { "null data", 200, R"({"code":1,"data":null})", true, CheckUpdateResult::upToDate },
-        { "false data", 200, R"({"code":1,"data":false})", true, CheckUpdateResult::upToDate },
-        { "code 0", 200, R"({"code":0,"msg":"unknown product"})", true, CheckUpdateResult::serverError },
-        { "no code", 200, R"({"data":{"download_url":"http://dl.zorvek.example/"}})", true, CheckUpdateResult::serverError },
-        { "array root", 200, "[1,2,3]", true, CheckUpdateResult::serverError },
-        { "blanks only", 200, "  \r\n\t ", true, CheckUpdateResult::serverError },
-        { "empty reply", 200, "", true, CheckUpdateResult::requestFailed },
-        { "plain text", 200, "an update is available", true, CheckUpdateResult::requestFailed },
-        { "broken JSON", 200, R"({"code":1,"data":)", true, CheckUpdateResult::requestFailed },
-        { "HTML error page", 500, htmlErrorPage(), true, CheckUpdateResult::requestFailed },
-        { "JSON under status 500 (the status is not judged)", 500, R"({"code":1})", true, CheckUpdateResult::upToDate },
-        { "body without a declared length", 200, R"({"code":1,"data":{"version_string":"2.0"}})", false, CheckUpdateResult::updateAvailable },
-        { "too long, declared", 200, R"({"code":1,"pad":")" + padding + "\"}", true, CheckUpdateResult::requestFailed },
-        { "too long, undeclared", 200, R"({"code":1,"pad":")" + padding + padding + "\"}", false, CheckUpdateResult::requestFailed },
+        { "update with a download page", json (R"({"code":1,"msg":"ok","data":{"download_url":"http://dl.zorvek.example/q","version_string":"1.2.0"}})"), CheckUpdateResult::updateAvailable },
+        { "string code and empty data object", json (R"({"code":"1","data":{}})"), CheckUpdateResult::updateAvailable },
+        { "no data member", json (R"({"code":1})"), CheckUpdateResult::upToDate },
+        { "null data", json (R"({"code":1,"data":null})"), CheckUpdateResult::upToDate },
+        { "false data", json (R"({"code":1,"data":false})"), CheckUpdateResult::upToDate },
+        { "code 0", json (R"({"code":0,"msg":"unknown product"})"), CheckUpdateResult::serverError },
+        { "no code", json (R"({"data":{"download_url":"http://dl.zorvek.example/"}})"), CheckUpdateResult::serverError },
+        { "array root", json ("[1,2,3]"), CheckUpdateResult::serverError },
+        { "blanks only", json ("  \r\n\t "), CheckUpdateResult::serverError },
+        { "empty reply", json (""), CheckUpdateResult::requestFailed },
+        { "plain text", json ("an update is available"), CheckUpdateResult::requestFailed },
+        { "broken JSON", json (R"({"code":1,"data":)"), CheckUpdateResult::requestFailed },
+        { "HTML error page", LocalHttpServer::httpReply (500, "text/html", htmlErrorPage()), CheckUpdateResult::requestFailed },
+        { "JSON under status 500 (the status is not judged)", LocalHttpServer::httpReply (500, "application/json", R"({"code":1})"), CheckUpdateResult::upToDate },
+        { "body without a declared length", LocalHttpServer::httpReply (200, "application/json", R"({"code":1,"data":{"version_string":"2.0"}})", false), CheckUpdateResult::updateAvailable },
+        { "too long, declared", json (R"({"code":1,"pad":")" + padding + "\"}"), CheckUpdateResult::requestFailed },
+        { "too long, undeclared", LocalHttpServer::httpReply (200, "application/json", R"({"code":1,"pad":")" + padding + padding + "\"}", false), CheckUpdateResult::requestFailed },
+        // A complete JSON reply that stops short of its declared length is not the reply.
+        { "cut short", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + complete56, CheckUpdateResult::requestFailed },
+        { "cut short a moment later", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + complete56, CheckUpdateResult::requestFailed, Ending::pauseThenClose },
+        // The declared length ends the reply; the connection is not waited for.
+        { "complete on a kept-alive connection", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 56\r\n\r\n" + complete56, CheckUpdateResult::updateAvailable, Ending::keepOpen },
+        { "chunked, with chunk extensions", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                                            "b;name=value\r\n{\"code\":1,\"\r\n6;x\r\ndata\":\r\n5\r\nnull}\r\n0\r\n\r\n", CheckUpdateResult::upToDate },
+        // The service moved: the request follows, still a POST with its fields.
+        { "moved for now", "HTTP/1.1 302 Found\r\nLocation: /Api/v2/check_update\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", CheckUpdateResult::updateAvailable },
+        { "moved for good", "HTTP/1.1 308 Permanent Redirect\r\nLocation: /Api/v2/check_update\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", CheckUpdateResult::updateAvailable },
     };
+    server.setReplyForPath ("/Api/v2/check_update", json (R"({"code":1,"data":{"version_string":"2.0"}})"));
 
     // One thread object for every case: a check can run again once it ended.
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (writeSetting (CHECK_UPDATE_TIME_KEY, "0"));
-        server.setReply (c.status, c.status == 500 && c.body[0] == '<' ? "text/html" : "application/json", c.body, c.declareLength);
+        server.setRawReply (c.reply, c.ending);
         const auto before = juce::Time::currentTimeMillis();
         EXPECT_EQ (check(), c.expected);
+        // No case waits for a time-out (the connection time-out alone is ten seconds).
+        EXPECT_LT (juce::Time::currentTimeMillis() - before, 5000);
 
         const auto recorded = readSetting (CHECK_UPDATE_TIME_KEY).getLargeIntValue();
         if (c.expected == CheckUpdateResult::upToDate || c.expected == CheckUpdateResult::updateAvailable)
@@ -144,7 +185,8 @@ TEST_F (UpdateCheck, EveryReplyGivesItsResultAndOnlyCodeOneRecordsTheCheckTime)
         EXPECT_EQ (recorder.lastData.isVoid(), c.expected != CheckUpdateResult::updateAvailable);
     }
     EXPECT_EQ (recorder.results.size(), std::size (cases));
-    EXPECT_EQ (server.requestsSeen(), (int) std::size (cases));
+    EXPECT_TRUE (juce::String (server.lastRequest()).startsWith ("POST /Api/v2/check_update HTTP/1.1\r\n"));
+    EXPECT_TRUE (juce::String (server.lastRequest()).endsWith ("\r\n\r\nproductId=1&version_code=65792&platform=2"));
 }
 
 TEST_F (UpdateCheck, PostsTheProgramsIdentityAsFormFieldsToTheCheckPath)
@@ -178,24 +220,35 @@ TEST_F (UpdateCheck, ConnectionsThatGiveNoReplyFail)
     EXPECT_EQ (readSetting (CHECK_UPDATE_TIME_KEY), "0");
 }
 
-TEST_F (UpdateCheck, StoppingACheckThatWaitsForASilentServerReturnsPromptly)
+TEST_F (UpdateCheck, StoppingACheckReturnsPromptlyWhereverItWaits)
 {
+    // A server that takes the connection and never says a word: an https client waits in its TLS
+    // handshake (for the ten seconds of the connection time-out, unless stopped).
+    const TestCertificate certificate ({ "updates.quarvo.test" });
+    LocalHttpServer tlsServer (&certificate);
+    tlsServer.setMode (LocalHttpServer::Mode::silentAtOnce);
     server.setMode (LocalHttpServer::Mode::neverAnswer);
-    thread.startThread();
-    // The request has reached the server, which now keeps the connection open and says nothing.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (server.requestsSeen() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    ASSERT_EQ (server.requestsSeen(), 1);
-    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    const struct { const char* what; std::string service; std::function<bool()> waiting; } cases[] = {
+        { "for the reply to its request", server.baseUrl(), [&] { return server.requestsSeen() == 1; } },
+        { "in the TLS handshake", tlsServer.baseUrl(), [&] { return tlsServer.connectionsSeen() == 1; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        pointServiceAt (c.service);
+        const auto resultsBefore = recorder.results.size();
+        thread.startThread();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! c.waiting() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        ASSERT_TRUE (c.waiting());
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
 
-    const auto start = std::chrono::steady_clock::now();
-    thread.stopCheck();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT (took, std::chrono::seconds (3)); // the connection time-out alone is ten seconds
-    EXPECT_FALSE (thread.isThreadRunning());
-    ASSERT_EQ (recorder.results.size(), 1u);
-    EXPECT_EQ (recorder.results[0], CheckUpdateResult::requestFailed);
+        EXPECT_LT (millisecondsOf ([&] { thread.stopCheck(); }), 1000);
+        EXPECT_FALSE (thread.isThreadRunning());
+        ASSERT_EQ (recorder.results.size(), resultsBefore + 1);
+        EXPECT_EQ (recorder.results.back(), CheckUpdateResult::requestFailed);
+    }
 
     // A stop of a thread that is not running, and a destruction right after a start, return too.
     thread.stopCheck();
@@ -203,6 +256,60 @@ TEST_F (UpdateCheck, StoppingACheckThatWaitsForASilentServerReturnsPromptly)
         CheckUpdateThread another (&recorder);
         another.startThread();
     }
+}
+
+TEST_F (UpdateCheck, ASignalThatReachesTheChecksThreadDoesNotHoldUpItsStop)
+{
+    // A host may have handlers for signals that reach any of its threads; a wait they interrupt
+    // must not leave the check unable to stop.
+    struct sigaction handler {}, previous {};
+    handler.sa_handler = [] (int) {};
+    sigemptyset (&handler.sa_mask);
+    ASSERT_EQ (sigaction (SIGUSR1, &handler, &previous), 0);
+
+    server.setMode (LocalHttpServer::Mode::neverAnswer);
+    thread.startThread();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (server.requestsSeen() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    ASSERT_EQ (server.requestsSeen(), 1);
+    for (int i = 0; i < 5; ++i)
+    {
+        pthread_kill ((pthread_t) thread.getThreadId(), SIGUSR1);
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+
+    EXPECT_LT (millisecondsOf ([&] { thread.stopCheck(); }), 1000);
+    sigaction (SIGUSR1, &previous, nullptr);
+    ASSERT_EQ (recorder.results.size(), 1u);
+    EXPECT_EQ (recorder.results[0], CheckUpdateResult::requestFailed);
+}
+
+TEST_F (UpdateCheck, ACheckEndsAtItsDeadlineWhateverTheServerDoes)
+{
+    // The product's checks end within thirty seconds; this test's within one and a half.
+    EXPECT_EQ (CheckUpdateThread::getRequestDeadlineMs(), 30000);
+    const ScopedDeadline shortDeadline (1500);
+
+    // A byte every 100 ms keeps every per-byte time-out content for ever.
+    server.setMode (LocalHttpServer::Mode::trickle);
+    const auto took = millisecondsOf ([&] { EXPECT_EQ (check(), CheckUpdateResult::requestFailed); });
+    EXPECT_GE (took, 1400);
+    EXPECT_LT (took, 5000);
+    EXPECT_EQ (readSetting (CHECK_UPDATE_TIME_KEY), "0");
+}
+
+TEST_F (UpdateCheck, TheEnvironmentsProxyCarriesTheRequest)
+{
+    // The service's name is nowhere to be found on this machine: only the proxy knows it.
+    server.setReply (200, "application/json", R"({"code":1})");
+    pointServiceAt ("http://updates.quarvo.test/");
+    setenv ("http_proxy", server.baseUrl().c_str(), 1);
+    const int result = check();
+    unsetenv ("http_proxy");
+    EXPECT_EQ (result, CheckUpdateResult::upToDate);
+    const auto request = server.lastRequest();
+    EXPECT_EQ (request.rfind ("POST http://updates.quarvo.test/Api/check_update HTTP/1.1\r\n", 0), 0u) << request;
 }
 
 TEST_F (UpdateCheck, TheMidiMapSurvivesAChecksTimeBeingWrittenWhileItIsSaved)
@@ -228,6 +335,73 @@ TEST_F (UpdateCheck, TheMidiMapSurvivesAChecksTimeBeingWrittenWhileItIsSaved)
         ASSERT_GT (settings->getUserSettings()->getValue (CHECK_UPDATE_TIME_KEY).getLargeIntValue(), 0);
         ASSERT_TRUE (writeSetting (CHECK_UPDATE_TIME_KEY, "0"));
     }
+}
+
+// The check as the system sees the network: https services of the test's own, trusted as the
+// system's certificate bundle trusts them, found under their names through /etc/hosts, and a
+// resolver that never answers. The test process gets its own copies of these files (root only).
+class UpdateCheckOnOwnNetwork : public UpdateCheck
+{
+protected:
+    void SetUp() override
+    {
+        if (const auto reason = ReplacedSystemFile::unavailableReason(); ! reason.empty())
+            GTEST_SKIP() << reason;
+        UpdateCheck::SetUp();
+    }
+};
+
+TEST_F (UpdateCheckOnOwnNetwork, AnHttpsServiceIsAskedOnlyWithACertificateTheSystemTrustsForItsName)
+{
+    const TestCertificate trusted ({ "updates.quarvo.test" }), stranger ({ "updates.quarvo.test" });
+    const ReplacedSystemFile hosts ("/etc/hosts", "127.0.0.1 localhost\n127.0.0.1 updates.quarvo.test\n");
+    const ReplacedSystemFile bundle (systemCertificateBundle, trusted.pem());
+    LocalHttpServer service (&trusted), impostor (&stranger), plain;
+    const std::string update = LocalHttpServer::httpReply (200, "application/json", R"({"code":1,"data":{"download_url":"https://dl.example/"}})");
+    for (auto* s : { &service, &impostor, &plain })
+        s->setRawReply (update);
+    const auto redirectTo = [] (const std::string& location)
+    {
+        return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    };
+    service.setReplyForPath ("/moved/Api/check_update", redirectTo (service.baseUrl ("updates.quarvo.test") + "Api/check_update"));
+    service.setReplyForPath ("/downgraded/Api/check_update", redirectTo (plain.baseUrl() + "Api/check_update"));
+
+    const struct { const char* what; std::string address; int expected; LocalHttpServer& answers; int requests; } cases[] = {
+        { "trusted certificate for the name", service.baseUrl ("updates.quarvo.test"), CheckUpdateResult::updateAvailable, service, 1 },
+        { "trusted certificate, but for another name", service.baseUrl ("localhost"), CheckUpdateResult::requestFailed, service, 0 },
+        { "certificate the system does not trust", impostor.baseUrl ("updates.quarvo.test"), CheckUpdateResult::requestFailed, impostor, 0 },
+        { "redirected within https", service.baseUrl ("updates.quarvo.test") + "moved/", CheckUpdateResult::updateAvailable, service, 2 },
+        { "redirected to plain http", service.baseUrl ("updates.quarvo.test") + "downgraded/", CheckUpdateResult::requestFailed, plain, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        pointServiceAt (c.address);
+        const int before = c.answers.requestsSeen();
+        EXPECT_EQ (check(), c.expected);
+        EXPECT_EQ (c.answers.requestsSeen() - before, c.requests);
+    }
+    EXPECT_TRUE (juce::String (service.lastRequest()).endsWith ("\r\n\r\nproductId=1&version_code=65792&platform=2"));
+}
+
+TEST_F (UpdateCheckOnOwnNetwork, AResolverThatNeverAnswersHoldsUpNeitherAStopNorTheDeadline)
+{
+    const SilentNameServer nameServer;
+    const ReplacedSystemFile resolver ("/etc/resolv.conf", nameServer.resolverConfiguration());
+    pointServiceAt ("https://updates.quarvo.test/");
+
+    thread.startThread();
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    ASSERT_TRUE (thread.isThreadRunning());
+    EXPECT_LT (millisecondsOf ([&] { thread.stopCheck(); }), 1000);
+    ASSERT_EQ (recorder.results.size(), 1u);
+    EXPECT_EQ (recorder.results[0], CheckUpdateResult::requestFailed);
+
+    const ScopedDeadline shortDeadline (1500);
+    const auto took = millisecondsOf ([&] { EXPECT_EQ (check(), CheckUpdateResult::requestFailed); });
+    EXPECT_GE (took, 1400);
+    EXPECT_LT (took, 5000);
 }
 
 // Two writers of different keys at the same moment, round after round: each round's values of
