@@ -197,7 +197,13 @@ bool ZorvekAmpPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& l
     const auto out = layouts.getMainOutputChannelSet();
     if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
         return false;
-    return layouts.getMainInputChannelSet().size() <= out.size();
+    const auto in = layouts.getMainInputChannelSet();
+    // Some VST3 hosts (Ardour 7.3 on a mono track) ask for a one-channel input yet go on passing
+    // two channels, and the framework's wrapper then silences every output. Refused, the host
+    // keeps the stereo input and plays the mono signal into its left side.
+    if (wrapperType == wrapperType_VST3 && ! in.isDisabled() && in != juce::AudioChannelSet::stereo())
+        return false;
+    return in.size() <= out.size();
 }
 
 float ZorvekAmpPluginAudioProcessor::gainFactor (float dB) noexcept
@@ -966,6 +972,7 @@ void ZorvekAmpPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
         }
     };
 
+    const bool monoInput = numIn == 1 || (numIn == 2 && isRightInputAbsent (buffer, n));
     applyGain (lastInputGainDb, rec.inputGainDb);
     inputMeterLevel.store (buffer.getMagnitude (0, n), std::memory_order_relaxed);
 
@@ -979,7 +986,7 @@ void ZorvekAmpPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
         float* outL = buffer.getWritePointer (0);
         float* outR = buffer.getWritePointer (numOut > 1 ? 1 : 0);
         const float* inL = outL;
-        const float* inR = buffer.getReadPointer (numIn > 1 ? 1 : 0);
+        const float* inR = buffer.getReadPointer (monoInput ? 0 : 1);
         juce::dsp::AudioBlock<float> whole (buffer.getArrayOfWritePointers(), static_cast<size_t> (numOut),
                                             static_cast<size_t> (n));
 
@@ -1020,6 +1027,21 @@ void ZorvekAmpPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
 
     applyGain (lastOutputGainDb, rec.outputGainDb);
     outputMeterLevel.store (buffer.getMagnitude (0, n), std::memory_order_relaxed);
+}
+
+bool ZorvekAmpPluginAudioProcessor::isRightInputAbsent (const juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    // A plug-in host plays a mono track into the left input alone and feeds the right one exact
+    // zeros (Ardour 7.3, whose mono input this plug-in must refuse). Processed as a stereo pair,
+    // the guitar would come out of the left side only: such a block is played as a mono input,
+    // to both outputs. A block silent on both sides keeps the last decision.
+    if (wrapperType != wrapperType_VST3)
+        return false;
+    if (buffer.getMagnitude (1, 0, n) > 0.0f)
+        rightInputSilent = false;
+    else if (buffer.getMagnitude (0, 0, n) > 0.0f)
+        rightInputSilent = true;
+    return rightInputSilent;
 }
 
 template <typename Sample>

@@ -196,6 +196,8 @@ private:
     bool isInsideAudioCallback() const noexcept;
     std::uint8_t chainChannelMode() const noexcept;
     double effectiveSampleRate (double requested) const noexcept;
+    // Whether a two-channel input block is a mono signal on the left side alone (audio thread).
+    bool isRightInputAbsent (const juce::AudioBuffer<float>& buffer, int n) noexcept;
     template <typename Sample>
     void bypassBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi);
 
@@ -216,6 +218,8 @@ private:
     // Audio thread only.
     float lastInputGainDb = 0.0f;
     float lastOutputGainDb = 0.0f;
+    // The host's right input carried exact zeros while the left one carried sound.
+    bool rightInputSilent = false;
 
     // The thread inside this processor's audio callback, if any.
     std::atomic<std::thread::id> callbackThread {};

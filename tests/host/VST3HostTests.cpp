@@ -40,7 +40,8 @@ DisplayEnvironment* const displayEnvironment
 class VST3Host : public ::testing::Test
 {
 protected:
-    std::unique_ptr<juce::AudioPluginInstance> load (double rate, int blockSize)
+    // An instance as the host made it, before its buses are set up and it is prepared.
+    std::unique_ptr<juce::AudioPluginInstance> create (double rate, int blockSize)
     {
         juce::OwnedArray<juce::PluginDescription> types;
         format.findAllTypesForFile (types, QUARVO_VST3_PATH);
@@ -49,6 +50,12 @@ protected:
         juce::String error;
         auto instance = format.createInstanceFromDescription (*types[0], rate, blockSize, error);
         EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (double rate, int blockSize)
+    {
+        auto instance = create (rate, blockSize);
         if (instance != nullptr)
         {
             instance->enableAllBuses();
@@ -56,6 +63,41 @@ protected:
             instance->prepareToPlay (rate, blockSize);
         }
         return instance;
+    }
+
+    // Plays one signal per input channel of the instance's layout (silence for the channels
+    // without one); returns each output channel.
+    static std::vector<std::vector<float>> playChannels (juce::AudioPluginInstance& p, const std::vector<std::vector<float>>& in,
+                                                         int length, int blockSize)
+    {
+        const int numIn = p.getTotalNumInputChannels(), numOut = p.getTotalNumOutputChannels();
+        std::vector<std::vector<float>> out (static_cast<std::size_t> (numOut));
+        juce::AudioBuffer<float> buffer (std::max (numIn, numOut), blockSize);
+        juce::MidiBuffer midi;
+        for (int pos = 0; pos < length; pos += blockSize)
+        {
+            const int n = std::min (length - pos, blockSize);
+            buffer.setSize (buffer.getNumChannels(), n, false, false, true);
+            buffer.clear();
+            for (int ch = 0; ch < numIn && ch < static_cast<int> (in.size()); ++ch)
+                if (! in[static_cast<std::size_t> (ch)].empty())
+                    buffer.copyFrom (ch, 0, in[static_cast<std::size_t> (ch)].data() + pos, n);
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < numOut; ++ch)
+                out[static_cast<std::size_t> (ch)].insert (out[static_cast<std::size_t> (ch)].end(), buffer.getReadPointer (ch),
+                                                          buffer.getReadPointer (ch) + n);
+        }
+        return out;
+    }
+
+    // Silence until glides have settled and responses loaded in the background are in use.
+    static void settle (juce::AudioPluginInstance& p, int blockSize)
+    {
+        for (int round = 0; round < 12; ++round)
+        {
+            playChannels (p, {}, 12000, blockSize);
+            juce::Thread::sleep (50);
+        }
     }
 
     // Plays a mono signal into both inputs; returns the left output followed by the right.
@@ -312,3 +354,98 @@ TEST_F (VST3Host, OpensItsEditorInAWindowThreeTimesWhileAnotherThreadPlays)
     EXPECT_TRUE (audio.allFinite);
     plugin->releaseResources();
 }
+
+namespace
+{
+double rmsOf (const std::vector<float>& x, std::size_t from = 0)
+{
+    return testsig::rms (x, static_cast<int> (from), static_cast<int> (x.size()));
+}
+
+double dB (double rms) { return 20.0 * std::log10 (std::max (rms, 1.0e-12)); }
+}
+
+// A host offers layouts before it prepares the plug-in. The VST3 takes a stereo input (or none)
+// only: some hosts ask for a mono input on a mono track and then pass two channels anyway, which
+// the framework's wrapper answers with silence. A refused layout leaves the stereo one in place.
+TEST_F (VST3Host, TakesAStereoInputOrNoneAndPlaysInEveryLayout)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        const char* offered;
+        Set in, out;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "stereo in, stereo out", Set::stereo(), Set::stereo(), true },
+        { "mono in, stereo out", Set::mono(), Set::stereo(), false },
+        { "left speaker in, stereo out (Ardour 7.3's mono track)", Set::channelSetWithChannels ({ Set::left }), Set::stereo(), false },
+        { "mono in, mono out", Set::mono(), Set::mono(), false },
+        { "stereo in, mono out", Set::stereo(), Set::mono(), false },
+        { "no input, stereo out", Set::disabled(), Set::stereo(), true },
+        { "stereo in, 5.1 out", Set::stereo(), Set::create5point1(), false },
+    };
+    const auto noise = testsig::noise (24000, 0.3f, 11);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.offered);
+        auto plugin = create (48000.0, 256);
+        ASSERT_NE (plugin, nullptr);
+        const auto stereo = plugin->getBusesLayout();
+        juce::AudioProcessor::BusesLayout offered;
+        offered.inputBuses.add (c.in);
+        offered.outputBuses.add (c.out);
+        EXPECT_EQ (plugin->setBusesLayout (offered), c.taken);
+        const auto expected = c.taken ? offered : stereo;
+        EXPECT_EQ (plugin->getBusesLayout().getMainInputChannelSet().getDescription(), expected.getMainInputChannelSet().getDescription());
+        EXPECT_EQ (plugin->getBusesLayout().getMainOutputChannelSet().getDescription(), expected.getMainOutputChannelSet().getDescription());
+
+        plugin->setRateAndBufferSizeDetails (48000.0, 256);
+        plugin->prepareToPlay (48000.0, 256);
+        const auto out = playChannels (*plugin, { noise, noise }, static_cast<int> (noise.size()), 256);
+        ASSERT_EQ (static_cast<int> (out.size()), expected.getMainOutputChannelSet().size());
+        for (std::size_t ch = 0; ch < out.size(); ++ch)
+        {
+            EXPECT_TRUE (testsig::allFinite (out[ch])) << "output " << ch;
+            // Without an input there is nothing to play.
+            if (! expected.getMainInputChannelSet().isDisabled())
+                EXPECT_GT (rmsOf (out[ch]), 1.0e-4) << "output " << ch;
+        }
+        plugin->releaseResources();
+    }
+}
+
+// A host's mono track plays into the left input and leaves the right one at zero: the guitar comes
+// out of both sides, as loud as when the host gives it to both inputs. True stereo stays two sides.
+TEST_F (VST3Host, PlaysALeftInputAloneAsAMonoGuitarOnBothSides)
+{
+    const auto guitar = testsig::sweep (48000, 48000.0, 80.0, 4000.0, 0.4f);
+    const int n = static_cast<int> (guitar.size());
+    const std::size_t settled = guitar.size() / 4;
+
+    auto both = load (48000.0, 256);
+    auto left = load (48000.0, 256);
+    ASSERT_NE (both, nullptr);
+    ASSERT_NE (left, nullptr);
+    settle (*both, 256);
+    settle (*left, 256);
+
+    const auto reference = playChannels (*both, { guitar, guitar }, n, 256);
+    const auto mono = playChannels (*left, { guitar, {} }, n, 256);
+    ASSERT_EQ (mono.size(), 2u);
+    for (std::size_t ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_TRUE (testsig::allFinite (mono[ch]));
+        EXPECT_NEAR (dB (rmsOf (mono[ch], settled)), dB (rmsOf (reference[ch], settled)), 1.0) << "output " << ch;
+    }
+
+    // Two different signals: each side keeps its own.
+    const auto other = testsig::noise (n, 0.3f, 5);
+    const auto stereo = playChannels (*left, { guitar, other }, n, 256);
+    double difference = 0.0;
+    for (std::size_t i = settled; i < stereo[0].size(); ++i)
+        difference = std::max (difference, static_cast<double> (std::abs (stereo[0][i] - stereo[1][i])));
+    EXPECT_GT (difference, 0.01);
+}
+
