@@ -140,6 +140,40 @@ private:
     ZorvekAmpPluginAudioProcessor& owner;
 };
 
+// Tells the host, on the message thread, that this instance's state changed: one notice a short
+// while after the first change of a burst, covering every change made until then, so a knob drag
+// does not flood the host (which may take each notice as an undo step or a save prompt).
+class ZorvekAmpPluginAudioProcessor::HostNotice : private juce::Timer
+{
+public:
+    explicit HostNotice (ZorvekAmpPluginAudioProcessor& p) : owner (p) {}
+    ~HostNotice() override { stopTimer(); }
+
+    // Message thread.
+    void schedule()
+    {
+        pending.store (true, std::memory_order_release);
+        if (! isTimerRunning())
+            startTimer (kCoalesceMs);
+    }
+
+    // Any thread: the state that just replaced everything is the host's own, nothing to tell.
+    void cancel() noexcept { pending.store (false, std::memory_order_release); }
+
+private:
+    static constexpr int kCoalesceMs = 200;
+
+    void timerCallback() override
+    {
+        stopTimer();
+        if (pending.exchange (false, std::memory_order_acq_rel))
+            owner.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+    }
+
+    ZorvekAmpPluginAudioProcessor& owner;
+    std::atomic<bool> pending { false };
+};
+
 //==============================================================================
 ZorvekAmpPluginAudioProcessor::ZorvekAmpPluginAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -157,12 +191,14 @@ ZorvekAmpPluginAudioProcessor::ZorvekAmpPluginAudioProcessor()
     // The shared stores exist before any audio runs, so the audio thread only ever reads them.
     PresetsManager::getInstance();
     MIDIConfig::getInstance();
+    hostNotice = std::make_unique<HostNotice> (*this);
     requestPump = std::make_unique<RequestPump> (*this);
 }
 
 ZorvekAmpPluginAudioProcessor::~ZorvekAmpPluginAudioProcessor()
 {
     requestPump.reset();
+    hostNotice.reset();
     releaseRetiredObjects();
     retirement.reset();
     delete chainState.exchange (nullptr);
@@ -483,6 +519,9 @@ void ZorvekAmpPluginAudioProcessor::setStateInformation (const void* data, int s
             prepareStages (kProvisionalSampleRate, kProvisionalBlockSize);
         rebuildChain (getSampleRate(), std::move (record), true, false);
     }
+    // Changes made before the host restored its state are gone with it.
+    hostNoticeRequested.store (false, std::memory_order_release);
+    hostNotice->cancel();
     if (! isInsideAudioCallback())
         postToEditor (EditorCommand::refreshAllCommand, true);
 }
@@ -561,13 +600,32 @@ void ZorvekAmpPluginAudioProcessor::markStateChanged()
 {
     getState()->edited = true;
     postToEditor (EditorCommand::presetEditedCommand, true);
+    notifyHostOfStateChange();
 }
 
-void ZorvekAmpPluginAudioProcessor::setInputGain (float dB) { getState()->inputGainDb = dB; }
+void ZorvekAmpPluginAudioProcessor::notifyHostOfStateChange()
+{
+    // Posting and timers allocate and lock: away from the message thread (the audio thread
+    // included) only a flag is raised, which the message side's pump passes on.
+    if (! isInsideAudioCallback() && juce::MessageManager::existsAndIsCurrentThread())
+    {
+        hostNotice->schedule();
+        return;
+    }
+    hostNoticeRequested.store (true, std::memory_order_release);
+    wakeMessageSide();
+}
+
+void ZorvekAmpPluginAudioProcessor::setInputGain (float dB)
+{
+    getState()->inputGainDb = dB;
+    notifyHostOfStateChange();
+}
 
 void ZorvekAmpPluginAudioProcessor::setOutputGain (float dB, bool notifyEditor)
 {
     getState()->outputGainDb = dB;
+    notifyHostOfStateChange();
     if (! notifyEditor)
         return;
     if (isInsideAudioCallback())
@@ -582,12 +640,17 @@ void ZorvekAmpPluginAudioProcessor::setOutputGain (float dB, bool notifyEditor)
     }
 }
 
-void ZorvekAmpPluginAudioProcessor::setNoiseGateEnabled (bool on) { getState()->noiseGateOn = on; }
+void ZorvekAmpPluginAudioProcessor::setNoiseGateEnabled (bool on)
+{
+    getState()->noiseGateOn = on;
+    notifyHostOfStateChange();
+}
 
 void ZorvekAmpPluginAudioProcessor::setNoiseGateReduction (float value)
 {
     getState()->noiseGateReduction = value;
     noiseGate->setParameter (0, value);
+    notifyHostOfStateChange();
 }
 
 namespace
@@ -875,6 +938,8 @@ void ZorvekAmpPluginAudioProcessor::dispatchPendingMidiActions()
         postToEditor (EditorCommand::refreshBottomBarCommand, false);
     if (const auto request = pendingPresetRequest.exchange (0, std::memory_order_acq_rel); request != 0)
         servePresetRequest (request);
+    if (hostNoticeRequested.exchange (false, std::memory_order_acq_rel))
+        hostNotice->schedule();
 }
 
 void ZorvekAmpPluginAudioProcessor::servePresetRequest (std::int64_t request)
@@ -882,8 +947,9 @@ void ZorvekAmpPluginAudioProcessor::servePresetRequest (std::int64_t request)
     auto* store = PresetsManager::getInstanceWithoutCreating();
     if (store == nullptr)
         return;
+    bool loaded = false;
     if (const int base = requestBase (request); base > 0)
-        loadPresetFromStore (base);
+        loaded = loadPresetFromStore (base);
 
     // Each step goes from the preset the previous one reached; no wrap-around at the ends.
     const int steps = requestSteps (request);
@@ -898,7 +964,9 @@ void ZorvekAmpPluginAudioProcessor::servePresetRequest (std::int64_t request)
         moved = true;
     }
     if (moved)
-        loadPresetFromStore (target);
+        loaded = loadPresetFromStore (target) || loaded;
+    if (loaded)
+        notifyHostOfStateChange();
 }
 
 bool ZorvekAmpPluginAudioProcessor::loadPresetFromStore (int presetId)

@@ -133,6 +133,10 @@ public:
     void setCabModel (int id);
     bool loadImpulseResponseFile (const juce::String& path);
     void markStateChanged();
+    // Tells the host that the state it keeps for this instance changed (a user's edit, a preset
+    // recalled by the editor or by MIDI). Any thread; the host hears it on the message thread a
+    // moment later, once for a burst of changes such as a knob drag.
+    void notifyHostOfStateChange();
     std::unique_ptr<juce::XmlElement> createPresetXml() const { return getState()->createXml (true); }
 
     MidiInputHandler& getMidiInputHandler() noexcept { return midiInputHandler; }
@@ -175,6 +179,7 @@ private:
     struct NewModules;
     class Retirement;
     class RequestPump;
+    class HostNotice;
 
     void postToEditor (int command, bool underNotifyLock);
     void servePresetRequest (std::int64_t request);
@@ -244,6 +249,9 @@ private:
     std::atomic<bool> messageSideWork { false };
     std::atomic<double> tailLength { 0.0 };
     std::unique_ptr<RequestPump> requestPump;
+    // A host notice asked for away from the message thread (the pump passes it on).
+    std::atomic<bool> hostNoticeRequested { false };
+    std::unique_ptr<HostNotice> hostNotice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvekAmpPluginAudioProcessor)
 };

@@ -1,11 +1,15 @@
 // Loads the built VST3 bundle through the framework's own VST3 hosting, plays it, and opens its
 // editor in a window on an X display while another thread plays.
 #include "EmbeddedWindow.h"
+#include "standalone/VirtualScreen.h"
+#include "support/HostNotices.h"
+#include "support/MidiBlocks.h"
 #include "support/TestSignals.h"
-#include "support/VirtualDisplay.h"
 #include "support/WindowCapture.h"
 
+#include "core/ChainState.h"
 #include "core/Constants.h"
+#include "core/MIDIConfig.h"
 #include "core/Settings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,13 +29,16 @@
 namespace
 {
 // The display exists before anything loads the plug-in, whose own framework connects to the X
-// server once, when it is loaded (not when ctest only lists the tests).
+// server once, when it is loaded (not when ctest only lists the tests). Always a private server:
+// the tests move its pointer.
 class DisplayEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { display = std::make_unique<VirtualDisplay>(); }
-    void TearDown() override { display.reset(); }
-    std::unique_ptr<VirtualDisplay> display;
+    void SetUp() override { ready = screen.start (error); }
+    void TearDown() override { screen.stop(); }
+    standalonetest::VirtualScreen screen;
+    bool ready = false;
+    std::string error;
 };
 
 DisplayEnvironment* const displayEnvironment
@@ -294,7 +301,7 @@ int countColours (const juce::Image& image)
 
 TEST_F (VST3Host, OpensItsEditorInAWindowThreeTimesWhileAnotherThreadPlays)
 {
-    ASSERT_TRUE (displayEnvironment->display->isReady()) << displayEnvironment->display->getError();
+    ASSERT_TRUE (displayEnvironment->ready) << displayEnvironment->error;
     // The editor's weekly update check stays off the network: off, and recorded as just made.
     writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
     writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
@@ -449,3 +456,139 @@ TEST_F (VST3Host, PlaysALeftInputAloneAsAMonoGuitarOnBothSides)
     EXPECT_GT (difference, 0.01);
 }
 
+namespace
+{
+// The plug-in's own state inside what the framework's hosting keeps of a VST3 (its component
+// state, in base 64).
+std::unique_ptr<ChainState> stateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostChunk, component;
+    plugin.getStateInformation (hostChunk);
+    const auto host = juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), static_cast<int> (hostChunk.getSize()));
+    const auto* encoded = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+    if (encoded == nullptr || ! component.fromBase64Encoding (encoded->getAllSubText()))
+        return nullptr;
+    const auto xml = chainText::readStateBlock (component.getData(), static_cast<int> (component.getSize()));
+    return xml != nullptr ? ChainState::fromXml (*xml) : nullptr;
+}
+
+// Runs the message loop for a while (the plug-in's messages arrive through it once its editor is
+// open; before that it has its own message thread).
+void pumpFor (int ms)
+{
+    pumpUntil ([] { return false; }, ms);
+}
+}
+
+// The plug-in has no host parameters: a preset recalled by MIDI reaches the host's session only
+// through the "state changed" notice (VST3 setDirty). A state the host restores is not news.
+TEST_F (VST3Host, TellsTheHostOfAPresetRecalledByMidiButNotOfARestoredState)
+{
+    MIDIConfig::getInstance();
+    MIDIConfig::programChanges()[5].presetId = 2;
+    MIDIConfig::saveSettings(); // the plug-in reads the map when its first instance starts
+
+    auto plugin = load (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    HostNotices notices (*plugin);
+    juce::MemoryBlock before;
+    plugin->getStateInformation (before);
+    pumpFor (500);
+    EXPECT_EQ (notices.count(), 0) << "nothing was changed yet";
+
+    playMidi (*plugin, { juce::MidiMessage::programChange (1, 5) });
+    EXPECT_TRUE (pumpUntil ([&] { return notices.count() > 0; }, 5000));
+    ASSERT_NE (stateOf (*plugin), nullptr);
+    EXPECT_EQ (stateOf (*plugin)->currentPresetIndex.get(), 2);
+    pumpFor (500);
+    EXPECT_EQ (notices.count(), 1);
+
+    // The host puts back what it saved, twice: no notice.
+    for (int i = 0; i < 2; ++i)
+        plugin->setStateInformation (before.getData(), static_cast<int> (before.getSize()));
+    pumpFor (600);
+    EXPECT_EQ (notices.count(), 1);
+    EXPECT_NE (stateOf (*plugin)->currentPresetIndex.get(), 2);
+}
+
+// Editor controls reach the host the same way: a switch clicked in the plug-in's window, then a
+// knob dragged through many values, each in few notices.
+TEST_F (VST3Host, TellsTheHostOfEditsInTheEditorInFewNotices)
+{
+    ASSERT_TRUE (displayEnvironment->ready) << displayEnvironment->error;
+    auto& screen = displayEnvironment->screen;
+    writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
+    writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
+
+    auto plugin = load (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    HostAudioThread audio (*plugin);
+    HostNotices notices (*plugin);
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    auto window = std::make_unique<HostWindow> (*editor);
+    ASSERT_TRUE (pumpUntil ([&] { return pluginWindowSize (*editor) == juce::Rectangle<int> (1200, 620); }));
+    pumpFor (500);
+    EXPECT_EQ (notices.count(), 0) << "opening the editor changes nothing";
+
+    const auto origin = firstChildWindowScreenPosition (embeddingWindow (*editor));
+    screen.setWakeTarget (firstChildWindow (embeddingWindow (*editor)));
+    const auto pumpAndWake = [&screen] (int ms)
+    {
+        screen.sendWake();
+        pumpFor (ms);
+    };
+    const auto moveTo = [&] (juce::Point<int> p)
+    {
+        screen.moveMouseTo (origin.x + p.x, origin.y + p.y);
+        pumpAndWake (10);
+    };
+
+    // The delay's power switch in the bottom bar.
+    const bool delayWasOff = stateOf (*plugin)->delayBypass.get();
+    moveTo ({ 339, 578 });
+    screen.setLeftButton (true);
+    pumpAndWake (30);
+    screen.setLeftButton (false);
+    EXPECT_TRUE (pumpUntil ([&] { screen.sendWake(); return notices.count() > 0; }, 5000));
+    EXPECT_NE (stateOf (*plugin)->delayBypass.get(), delayWasOff);
+    pumpAndWake (500);
+    EXPECT_EQ (notices.count(), 1);
+
+    // The input gain knob, dragged upwards through many of its half-decibel steps.
+    const float gainBefore = stateOf (*plugin)->inputGainDb.get();
+    const juce::Point<int> knob { 106, 587 };
+    const auto dragStart = juce::Time::getMillisecondCounter();
+    moveTo (knob);
+    screen.setLeftButton (true);
+    pumpAndWake (20);
+    constexpr int moves = 60;
+    for (int i = 1; i <= moves; ++i)
+        moveTo (knob.translated (0, -2 * i));
+    screen.setLeftButton (false);
+    pumpAndWake (600);
+    const auto dragMs = static_cast<int> (juce::Time::getMillisecondCounter() - dragStart);
+    const float gainAfter = stateOf (*plugin)->inputGainDb.get();
+    const int steps = juce::roundToInt ((gainAfter - gainBefore) / 0.5f);
+    EXPECT_GE (steps, 10) << "the drag went through many values";
+    const int dragNotices = notices.count() - 1;
+    EXPECT_GE (dragNotices, 1);
+    // A few a second at most, however many values the knob went through.
+    EXPECT_LE (dragNotices, 2 + dragMs / 150) << dragNotices << " notices for " << steps << " steps in " << dragMs << " ms";
+
+    // The host restores what it saved; the editor shows it without telling the host anything.
+    const int beforeRestore = notices.count();
+    plugin->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    pumpAndWake (600);
+    EXPECT_EQ (notices.count(), beforeRestore);
+    EXPECT_EQ (stateOf (*plugin)->inputGainDb.get(), gainBefore);
+
+    window = nullptr;
+    editor = nullptr;
+    audio.stop();
+    plugin->releaseResources();
+}
