@@ -88,8 +88,7 @@ Run runWithTimeLimit (const juce::StringPairArray& environment, const juce::Stri
 
 struct RenderedTrack
 {
-    juce::String strictIO;
-    int pluginInputs = 0, pluginOutputs = 0;
+    int pluginInputs = 0;
     std::vector<std::vector<float>> channels;
 };
 
@@ -148,25 +147,22 @@ std::map<juce::String, RenderedTrack> renderInArdour (juce::String& error)
                                        { ardour.luaSession.getFullPathName(), QUARVO_ARDOUR_SCRIPT, session.getFullPathName(),
                                          juce::String (kRate), juce::String (kFrames), kPluginName },
                                        300);
+    const auto lines = juce::StringArray::fromLines (run.output);
     std::map<juce::String, RenderedTrack> tracks;
-    for (const auto& line : juce::StringArray::fromLines (run.output))
+    for (const auto& line : lines)
     {
-        if (! line.startsWith ("QUARVO: track "))
-            continue;
-        auto words = juce::StringArray::fromTokens (line, " ", "");
-        // QUARVO: track NAME strict-io BOOL plugin-in N plugin-out N files PATHS
-        if (words.size() < 11)
+        // QUARVO: track NAME strict-io BOOL plugin-in N plugin-out N files PATH|PATH
+        const auto words = juce::StringArray::fromTokens (line, " ", "");
+        if (! line.startsWith ("QUARVO: track ") || words.size() < 11)
             continue;
         RenderedTrack& track = tracks[words[2]];
-        track.strictIO = words[4];
         track.pluginInputs = words[6].getIntValue();
-        track.pluginOutputs = words[8].getIntValue();
         for (const auto& path : juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (" files ", false, false), "|", ""))
             track.channels.push_back (readMonoFile (juce::File (path)));
     }
     if (run.exitCode != 0 || tracks.empty())
-        error = "Ardour's session run failed (exit " + juce::String (run.exitCode) + "):\n"
-                + juce::StringArray::fromLines (run.output).joinIntoString ("\n", juce::jmax (0, juce::StringArray::fromLines (run.output).size() - 30));
+        error = "Ardour's session run failed (exit " + juce::String (run.exitCode) + "), last lines:\n"
+                + lines.joinIntoString ("\n", juce::jmax (0, lines.size() - 30));
     return tracks;
 }
 
