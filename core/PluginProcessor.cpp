@@ -140,6 +140,40 @@ private:
     ZorvekAmpPluginAudioProcessor& owner;
 };
 
+// Tells the host, on the message thread, that this instance's state changed: one notice a short
+// while after the first change of a burst, covering every change made until then, so a knob drag
+// does not flood the host (which may take each notice as an undo step or a save prompt).
+class ZorvekAmpPluginAudioProcessor::HostNotice : private juce::Timer
+{
+public:
+    explicit HostNotice (ZorvekAmpPluginAudioProcessor& p) : owner (p) {}
+    ~HostNotice() override { stopTimer(); }
+
+    // Message thread.
+    void schedule()
+    {
+        pending.store (true, std::memory_order_release);
+        if (! isTimerRunning())
+            startTimer (kCoalesceMs);
+    }
+
+    // Any thread: the state that just replaced everything is the host's own, nothing to tell.
+    void cancel() noexcept { pending.store (false, std::memory_order_release); }
+
+private:
+    static constexpr int kCoalesceMs = 200;
+
+    void timerCallback() override
+    {
+        stopTimer();
+        if (pending.exchange (false, std::memory_order_acq_rel))
+            owner.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+    }
+
+    ZorvekAmpPluginAudioProcessor& owner;
+    std::atomic<bool> pending { false };
+};
+
 //==============================================================================
 ZorvekAmpPluginAudioProcessor::ZorvekAmpPluginAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -157,12 +191,14 @@ ZorvekAmpPluginAudioProcessor::ZorvekAmpPluginAudioProcessor()
     // The shared stores exist before any audio runs, so the audio thread only ever reads them.
     PresetsManager::getInstance();
     MIDIConfig::getInstance();
+    hostNotice = std::make_unique<HostNotice> (*this);
     requestPump = std::make_unique<RequestPump> (*this);
 }
 
 ZorvekAmpPluginAudioProcessor::~ZorvekAmpPluginAudioProcessor()
 {
     requestPump.reset();
+    hostNotice.reset();
     releaseRetiredObjects();
     retirement.reset();
     delete chainState.exchange (nullptr);
@@ -197,7 +233,13 @@ bool ZorvekAmpPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& l
     const auto out = layouts.getMainOutputChannelSet();
     if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
         return false;
-    return layouts.getMainInputChannelSet().size() <= out.size();
+    const auto in = layouts.getMainInputChannelSet();
+    // Some VST3 hosts (Ardour 7.3 on a mono track) ask for a one-channel input yet go on passing
+    // two channels, and the framework's wrapper then silences every output. Refused, the host
+    // keeps the stereo input and plays the mono signal into its left side.
+    if (wrapperType == wrapperType_VST3 && ! in.isDisabled() && in != juce::AudioChannelSet::stereo())
+        return false;
+    return in.size() <= out.size();
 }
 
 float ZorvekAmpPluginAudioProcessor::gainFactor (float dB) noexcept
@@ -477,6 +519,9 @@ void ZorvekAmpPluginAudioProcessor::setStateInformation (const void* data, int s
             prepareStages (kProvisionalSampleRate, kProvisionalBlockSize);
         rebuildChain (getSampleRate(), std::move (record), true, false);
     }
+    // Changes made before the host restored its state are gone with it.
+    hostNoticeRequested.store (false, std::memory_order_release);
+    hostNotice->cancel();
     if (! isInsideAudioCallback())
         postToEditor (EditorCommand::refreshAllCommand, true);
 }
@@ -555,13 +600,32 @@ void ZorvekAmpPluginAudioProcessor::markStateChanged()
 {
     getState()->edited = true;
     postToEditor (EditorCommand::presetEditedCommand, true);
+    notifyHostOfStateChange();
 }
 
-void ZorvekAmpPluginAudioProcessor::setInputGain (float dB) { getState()->inputGainDb = dB; }
+void ZorvekAmpPluginAudioProcessor::notifyHostOfStateChange()
+{
+    // Posting and timers allocate and lock: away from the message thread (the audio thread
+    // included) only a flag is raised, which the message side's pump passes on.
+    if (! isInsideAudioCallback() && juce::MessageManager::existsAndIsCurrentThread())
+    {
+        hostNotice->schedule();
+        return;
+    }
+    hostNoticeRequested.store (true, std::memory_order_release);
+    wakeMessageSide();
+}
+
+void ZorvekAmpPluginAudioProcessor::setInputGain (float dB)
+{
+    getState()->inputGainDb = dB;
+    notifyHostOfStateChange();
+}
 
 void ZorvekAmpPluginAudioProcessor::setOutputGain (float dB, bool notifyEditor)
 {
     getState()->outputGainDb = dB;
+    notifyHostOfStateChange();
     if (! notifyEditor)
         return;
     if (isInsideAudioCallback())
@@ -576,12 +640,17 @@ void ZorvekAmpPluginAudioProcessor::setOutputGain (float dB, bool notifyEditor)
     }
 }
 
-void ZorvekAmpPluginAudioProcessor::setNoiseGateEnabled (bool on) { getState()->noiseGateOn = on; }
+void ZorvekAmpPluginAudioProcessor::setNoiseGateEnabled (bool on)
+{
+    getState()->noiseGateOn = on;
+    notifyHostOfStateChange();
+}
 
 void ZorvekAmpPluginAudioProcessor::setNoiseGateReduction (float value)
 {
     getState()->noiseGateReduction = value;
     noiseGate->setParameter (0, value);
+    notifyHostOfStateChange();
 }
 
 namespace
@@ -869,6 +938,8 @@ void ZorvekAmpPluginAudioProcessor::dispatchPendingMidiActions()
         postToEditor (EditorCommand::refreshBottomBarCommand, false);
     if (const auto request = pendingPresetRequest.exchange (0, std::memory_order_acq_rel); request != 0)
         servePresetRequest (request);
+    if (hostNoticeRequested.exchange (false, std::memory_order_acq_rel))
+        hostNotice->schedule();
 }
 
 void ZorvekAmpPluginAudioProcessor::servePresetRequest (std::int64_t request)
@@ -876,8 +947,9 @@ void ZorvekAmpPluginAudioProcessor::servePresetRequest (std::int64_t request)
     auto* store = PresetsManager::getInstanceWithoutCreating();
     if (store == nullptr)
         return;
+    bool loaded = false;
     if (const int base = requestBase (request); base > 0)
-        loadPresetFromStore (base);
+        loaded = loadPresetFromStore (base);
 
     // Each step goes from the preset the previous one reached; no wrap-around at the ends.
     const int steps = requestSteps (request);
@@ -892,7 +964,9 @@ void ZorvekAmpPluginAudioProcessor::servePresetRequest (std::int64_t request)
         moved = true;
     }
     if (moved)
-        loadPresetFromStore (target);
+        loaded = loadPresetFromStore (target) || loaded;
+    if (loaded)
+        notifyHostOfStateChange();
 }
 
 bool ZorvekAmpPluginAudioProcessor::loadPresetFromStore (int presetId)
@@ -966,6 +1040,7 @@ void ZorvekAmpPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
         }
     };
 
+    const bool monoInput = numIn == 1 || (numIn == 2 && isRightInputAbsent (buffer, n));
     applyGain (lastInputGainDb, rec.inputGainDb);
     inputMeterLevel.store (buffer.getMagnitude (0, n), std::memory_order_relaxed);
 
@@ -979,7 +1054,7 @@ void ZorvekAmpPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
         float* outL = buffer.getWritePointer (0);
         float* outR = buffer.getWritePointer (numOut > 1 ? 1 : 0);
         const float* inL = outL;
-        const float* inR = buffer.getReadPointer (numIn > 1 ? 1 : 0);
+        const float* inR = buffer.getReadPointer (monoInput ? 0 : 1);
         juce::dsp::AudioBlock<float> whole (buffer.getArrayOfWritePointers(), static_cast<size_t> (numOut),
                                             static_cast<size_t> (n));
 
@@ -1020,6 +1095,21 @@ void ZorvekAmpPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
 
     applyGain (lastOutputGainDb, rec.outputGainDb);
     outputMeterLevel.store (buffer.getMagnitude (0, n), std::memory_order_relaxed);
+}
+
+bool ZorvekAmpPluginAudioProcessor::isRightInputAbsent (const juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    // A plug-in host plays a mono track into the left input alone and feeds the right one exact
+    // zeros (Ardour 7.3, whose mono input this plug-in must refuse). Processed as a stereo pair,
+    // the guitar would come out of the left side only: such a block is played as a mono input,
+    // to both outputs. A block silent on both sides keeps the last decision.
+    if (wrapperType != wrapperType_VST3)
+        return false;
+    if (buffer.getMagnitude (1, 0, n) > 0.0f)
+        rightInputSilent = false;
+    else if (buffer.getMagnitude (0, 0, n) > 0.0f)
+        rightInputSilent = true;
+    return rightInputSilent;
 }
 
 template <typename Sample>

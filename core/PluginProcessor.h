@@ -133,6 +133,10 @@ public:
     void setCabModel (int id);
     bool loadImpulseResponseFile (const juce::String& path);
     void markStateChanged();
+    // Tells the host that the state it keeps for this instance changed (a user's edit, a preset
+    // recalled by the editor or by MIDI). Any thread; the host hears it on the message thread a
+    // moment later, once for a burst of changes such as a knob drag.
+    void notifyHostOfStateChange();
     std::unique_ptr<juce::XmlElement> createPresetXml() const { return getState()->createXml (true); }
 
     MidiInputHandler& getMidiInputHandler() noexcept { return midiInputHandler; }
@@ -175,6 +179,7 @@ private:
     struct NewModules;
     class Retirement;
     class RequestPump;
+    class HostNotice;
 
     void postToEditor (int command, bool underNotifyLock);
     void servePresetRequest (std::int64_t request);
@@ -196,6 +201,8 @@ private:
     bool isInsideAudioCallback() const noexcept;
     std::uint8_t chainChannelMode() const noexcept;
     double effectiveSampleRate (double requested) const noexcept;
+    // Whether a two-channel input block is a mono signal on the left side alone (audio thread).
+    bool isRightInputAbsent (const juce::AudioBuffer<float>& buffer, int n) noexcept;
     template <typename Sample>
     void bypassBlock (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi);
 
@@ -216,6 +223,8 @@ private:
     // Audio thread only.
     float lastInputGainDb = 0.0f;
     float lastOutputGainDb = 0.0f;
+    // The host's right input carried exact zeros while the left one carried sound.
+    bool rightInputSilent = false;
 
     // The thread inside this processor's audio callback, if any.
     std::atomic<std::thread::id> callbackThread {};
@@ -240,6 +249,9 @@ private:
     std::atomic<bool> messageSideWork { false };
     std::atomic<double> tailLength { 0.0 };
     std::unique_ptr<RequestPump> requestPump;
+    // A host notice asked for away from the message thread (the pump passes it on).
+    std::atomic<bool> hostNoticeRequested { false };
+    std::unique_ptr<HostNotice> hostNotice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvekAmpPluginAudioProcessor)
 };

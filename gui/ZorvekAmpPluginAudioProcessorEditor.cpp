@@ -476,7 +476,8 @@ void ZorvekAmpPluginAudioProcessorEditor::loadPreset (int presetId)
         return;
     juce::MemoryBlock data;
     juce::AudioProcessor::copyXmlToBinary (*element, data);
-    processor.loadState (data.getData(), (int) data.getSize(), presetId);
+    if (processor.loadState (data.getData(), (int) data.getSize(), presetId))
+        processor.notifyHostOfStateChange();
 }
 
 //==============================================================================
@@ -542,6 +543,7 @@ bool ZorvekAmpPluginAudioProcessorEditor::overwritePreset (int presetId, const j
     {
         state.edited = false;
         setPresetLabel (store->getPresetName (presetId).name);
+        processor.notifyHostOfStateChange(); // the host's copy still says edited
     }
     return true;
 }

@@ -13,3 +13,6 @@ apt-get install -y -qq --no-install-recommends \
   ccache xvfb xauth fonts-liberation2 clang libclang-rt-14-dev llvm imagemagick >/dev/null
 # The standalone program's tests: a JACK server (dummy driver) to play through, X input injection.
 apt-get install -y -qq --no-install-recommends jackd2 libxtst-dev >/dev/null
+# A third-party VST3 host for the plug-in's tests in a real DAW: Ardour, run headless through its
+# Lua session tool.
+apt-get install -y -qq --no-install-recommends ardour >/dev/null

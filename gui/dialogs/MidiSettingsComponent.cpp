@@ -157,8 +157,14 @@ void MidiSettingsComponent::buttonClicked (juce::Button* button)
     {
         MIDIConfig::getInstance();
         MIDIConfig::saveSettings();
-        // Straight into the live record: no setter, the preset is not marked edited.
-        processor.getState()->midiChannel = channelBox.getSelectedId();
+        // Straight into the live record: no setter, the preset is not marked edited. The host
+        // keeps the channel with the rest of the state.
+        auto& channel = processor.getState()->midiChannel;
+        if (channel.get() != channelBox.getSelectedId())
+        {
+            channel = channelBox.getSelectedId();
+            processor.notifyHostOfStateChange();
+        }
         close();
     }
     else if (button == &cancelButton)

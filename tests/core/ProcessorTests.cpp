@@ -106,31 +106,42 @@ void settle (ZorvekAmpPluginAudioProcessor& p, int blockSize)
 }
 }
 
+// The VST3 alone refuses a one-channel input: a host that asks for one (Ardour 7.3 on a mono track)
+// may still pass two channels, which the framework's VST3 wrapper answers with silence.
 TEST (Processor, AcceptsMonoOrStereoOutputsWithNoMoreInputsThanOutputs)
 {
-    struct Case { const char* name; Set in; Set out; bool accepted; };
+    struct Case { const char* name; Set in; Set out; bool accepted; bool acceptedAsVST3; };
     const Case cases[] = {
-        { "stereo to stereo", Set::stereo(), Set::stereo(), true },
-        { "mono to stereo", Set::mono(), Set::stereo(), true },
-        { "mono to mono", Set::mono(), Set::mono(), true },
-        { "no input, stereo out", Set::disabled(), Set::stereo(), true },
-        { "stereo to mono", Set::stereo(), Set::mono(), false },
-        { "stereo to 5.1", Set::stereo(), Set::create5point1(), false },
-        { "no output", Set::mono(), Set::disabled(), false },
+        { "stereo to stereo", Set::stereo(), Set::stereo(), true, true },
+        { "mono to stereo", Set::mono(), Set::stereo(), true, false },
+        { "mono to mono", Set::mono(), Set::mono(), true, false },
+        { "left speaker to stereo", Set::channelSetWithChannels ({ Set::left }), Set::stereo(), true, false },
+        { "no input, stereo out", Set::disabled(), Set::stereo(), true, true },
+        { "stereo to mono", Set::stereo(), Set::mono(), false, false },
+        { "stereo to 5.1", Set::stereo(), Set::create5point1(), false, false },
+        { "no output", Set::mono(), Set::disabled(), false, false },
     };
-    ZorvekAmpPluginAudioProcessor p;
-    for (const auto& c : cases)
+    using Wrapper = juce::AudioProcessor::WrapperType;
+    for (const auto wrapper : { Wrapper::wrapperType_Undefined, Wrapper::wrapperType_Standalone, Wrapper::wrapperType_VST3 })
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        EXPECT_EQ (p.isBusesLayoutSupported (layout), c.accepted) << c.name;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        ZorvekAmpPluginAudioProcessor p;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (Wrapper::wrapperType_Undefined);
+        SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (wrapper));
+        for (const auto& c : cases)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (c.in);
+            layout.outputBuses.add (c.out);
+            EXPECT_EQ (p.isBusesLayoutSupported (layout), wrapper == Wrapper::wrapperType_VST3 ? c.acceptedAsVST3 : c.accepted)
+                << c.name;
+        }
+        juce::AudioProcessor::BusesLayout noInputBus;
+        noInputBus.outputBuses.add (Set::stereo());
+        EXPECT_TRUE (p.isBusesLayoutSupported (noInputBus));
+        juce::AudioProcessor::BusesLayout noOutputBus;
+        EXPECT_FALSE (p.isBusesLayoutSupported (noOutputBus));
     }
-    juce::AudioProcessor::BusesLayout noInputBus;
-    noInputBus.outputBuses.add (Set::stereo());
-    EXPECT_TRUE (p.isBusesLayoutSupported (noInputBus));
-    juce::AudioProcessor::BusesLayout noOutputBus;
-    EXPECT_FALSE (p.isBusesLayoutSupported (noOutputBus));
 }
 
 // A processor that does not start on the factory preset, so its bare default chain shows.

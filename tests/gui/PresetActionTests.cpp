@@ -15,6 +15,7 @@
 #include "core/UserNotices.h"
 #include "gui/dialogs/PresetSavingWindow.h"
 #include "gui/panels/PedalSelector.h"
+#include "support/HostNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -346,8 +347,12 @@ TEST_F (PresetActionTest, SaveOverwritesAndDeleteRemovesTheCurrentPresetAfterThe
     EXPECT_TRUE (w.state().edited.get());
     EXPECT_EQ (w.presetLabel(), "First *");
 
-    // OK writes the one-line text into the row, clears the mark and the label's " *".
+    // OK writes the one-line text into the row, clears the mark and the label's " *", and tells
+    // the host, whose copy of the state still has the mark.
+    pump (300);
+    const HostNotices notices (w.processor);
     w.answer (ID_BTN_PRESET_SAVE, "Are you sure to overwrite this preset?", "OK");
+    EXPECT_TRUE (pumpUntil ([&] { return notices.count() == 1; }));
     const auto written = store().getPresetContent (presets.a);
     EXPECT_TRUE (isOneLinePresetText (written)) << written;
     EXPECT_NE (written, stored);

@@ -52,3 +52,23 @@ juce::Image captureFirstChildWindow (unsigned long window)
     });
     return image;
 }
+
+unsigned long firstChildWindow (unsigned long window)
+{
+    unsigned long found = 0;
+    withFirstChild (window, [&] (Display*, Window child, int, int) { found = child; });
+    return found;
+}
+
+juce::Point<int> firstChildWindowScreenPosition (unsigned long window)
+{
+    juce::Point<int> position;
+    withFirstChild (window, [&] (Display* display, Window child, int, int)
+    {
+        int x = 0, y = 0;
+        Window ignored = 0;
+        if (XTranslateCoordinates (display, child, DefaultRootWindow (display), 0, 0, &x, &y, &ignored) != 0)
+            position = { x, y };
+    });
+    return position;
+}

@@ -9,3 +9,6 @@
 juce::Rectangle<int> firstChildWindowSize (unsigned long window);
 // Its pixels as the screen shows them (invalid when there is no child).
 juce::Image captureFirstChildWindow (unsigned long window);
+// Its X window id and its top left corner on the screen (0 and the origin when there is none).
+unsigned long firstChildWindow (unsigned long window);
+juce::Point<int> firstChildWindowScreenPosition (unsigned long window);

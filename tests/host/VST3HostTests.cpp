@@ -1,11 +1,15 @@
 // Loads the built VST3 bundle through the framework's own VST3 hosting, plays it, and opens its
 // editor in a window on an X display while another thread plays.
 #include "EmbeddedWindow.h"
+#include "standalone/VirtualScreen.h"
+#include "support/HostNotices.h"
+#include "support/MidiBlocks.h"
 #include "support/TestSignals.h"
-#include "support/VirtualDisplay.h"
 #include "support/WindowCapture.h"
 
+#include "core/ChainState.h"
 #include "core/Constants.h"
+#include "core/MIDIConfig.h"
 #include "core/Settings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,13 +29,16 @@
 namespace
 {
 // The display exists before anything loads the plug-in, whose own framework connects to the X
-// server once, when it is loaded (not when ctest only lists the tests).
+// server once, when it is loaded (not when ctest only lists the tests). Always a private server:
+// the tests move its pointer.
 class DisplayEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { display = std::make_unique<VirtualDisplay>(); }
-    void TearDown() override { display.reset(); }
-    std::unique_ptr<VirtualDisplay> display;
+    void SetUp() override { ready = screen.start (error); }
+    void TearDown() override { screen.stop(); }
+    standalonetest::VirtualScreen screen;
+    bool ready = false;
+    std::string error;
 };
 
 DisplayEnvironment* const displayEnvironment
@@ -40,7 +47,8 @@ DisplayEnvironment* const displayEnvironment
 class VST3Host : public ::testing::Test
 {
 protected:
-    std::unique_ptr<juce::AudioPluginInstance> load (double rate, int blockSize)
+    // An instance as the host made it, before its buses are set up and it is prepared.
+    std::unique_ptr<juce::AudioPluginInstance> create (double rate, int blockSize)
     {
         juce::OwnedArray<juce::PluginDescription> types;
         format.findAllTypesForFile (types, QUARVO_VST3_PATH);
@@ -49,6 +57,12 @@ protected:
         juce::String error;
         auto instance = format.createInstanceFromDescription (*types[0], rate, blockSize, error);
         EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (double rate, int blockSize)
+    {
+        auto instance = create (rate, blockSize);
         if (instance != nullptr)
         {
             instance->enableAllBuses();
@@ -56,6 +70,41 @@ protected:
             instance->prepareToPlay (rate, blockSize);
         }
         return instance;
+    }
+
+    // Plays one signal per input channel of the instance's layout (silence for the channels
+    // without one); returns each output channel.
+    static std::vector<std::vector<float>> playChannels (juce::AudioPluginInstance& p, const std::vector<std::vector<float>>& in,
+                                                         int length, int blockSize)
+    {
+        const int numIn = p.getTotalNumInputChannels(), numOut = p.getTotalNumOutputChannels();
+        std::vector<std::vector<float>> out (static_cast<std::size_t> (numOut));
+        juce::AudioBuffer<float> buffer (std::max (numIn, numOut), blockSize);
+        juce::MidiBuffer midi;
+        for (int pos = 0; pos < length; pos += blockSize)
+        {
+            const int n = std::min (length - pos, blockSize);
+            buffer.setSize (buffer.getNumChannels(), n, false, false, true);
+            buffer.clear();
+            for (int ch = 0; ch < numIn && ch < static_cast<int> (in.size()); ++ch)
+                if (! in[static_cast<std::size_t> (ch)].empty())
+                    buffer.copyFrom (ch, 0, in[static_cast<std::size_t> (ch)].data() + pos, n);
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < numOut; ++ch)
+                out[static_cast<std::size_t> (ch)].insert (out[static_cast<std::size_t> (ch)].end(), buffer.getReadPointer (ch),
+                                                          buffer.getReadPointer (ch) + n);
+        }
+        return out;
+    }
+
+    // Silence until glides have settled and responses loaded in the background are in use.
+    static void settle (juce::AudioPluginInstance& p, int blockSize)
+    {
+        for (int round = 0; round < 12; ++round)
+        {
+            playChannels (p, {}, 12000, blockSize);
+            juce::Thread::sleep (50);
+        }
     }
 
     // Plays a mono signal into both inputs; returns the left output followed by the right.
@@ -252,7 +301,7 @@ int countColours (const juce::Image& image)
 
 TEST_F (VST3Host, OpensItsEditorInAWindowThreeTimesWhileAnotherThreadPlays)
 {
-    ASSERT_TRUE (displayEnvironment->display->isReady()) << displayEnvironment->display->getError();
+    ASSERT_TRUE (displayEnvironment->ready) << displayEnvironment->error;
     // The editor's weekly update check stays off the network: off, and recorded as just made.
     writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
     writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
@@ -310,5 +359,236 @@ TEST_F (VST3Host, OpensItsEditorInAWindowThreeTimesWhileAnotherThreadPlays)
     EXPECT_TRUE (pumpUntil ([&] { return audio.blocks > blocksAfter + 5; }));
     audio.stop();
     EXPECT_TRUE (audio.allFinite);
+    plugin->releaseResources();
+}
+
+namespace
+{
+double rmsOf (const std::vector<float>& x, std::size_t from = 0)
+{
+    return testsig::rms (x, static_cast<int> (from), static_cast<int> (x.size()));
+}
+
+double dB (double rms) { return 20.0 * std::log10 (std::max (rms, 1.0e-12)); }
+}
+
+// A host offers layouts before it prepares the plug-in. The VST3 takes a stereo input (or none)
+// only: some hosts ask for a mono input on a mono track and then pass two channels anyway, which
+// the framework's wrapper answers with silence. A refused layout leaves the stereo one in place.
+TEST_F (VST3Host, TakesAStereoInputOrNoneAndPlaysInEveryLayout)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        const char* offered;
+        Set in, out;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "stereo in, stereo out", Set::stereo(), Set::stereo(), true },
+        { "mono in, stereo out", Set::mono(), Set::stereo(), false },
+        { "left speaker in, stereo out (Ardour 7.3's mono track)", Set::channelSetWithChannels ({ Set::left }), Set::stereo(), false },
+        { "mono in, mono out", Set::mono(), Set::mono(), false },
+        { "stereo in, mono out", Set::stereo(), Set::mono(), false },
+        { "no input, stereo out", Set::disabled(), Set::stereo(), true },
+        { "stereo in, 5.1 out", Set::stereo(), Set::create5point1(), false },
+    };
+    const auto noise = testsig::noise (24000, 0.3f, 11);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.offered);
+        auto plugin = create (48000.0, 256);
+        ASSERT_NE (plugin, nullptr);
+        const auto stereo = plugin->getBusesLayout();
+        juce::AudioProcessor::BusesLayout offered;
+        offered.inputBuses.add (c.in);
+        offered.outputBuses.add (c.out);
+        EXPECT_EQ (plugin->setBusesLayout (offered), c.taken);
+        const auto expected = c.taken ? offered : stereo;
+        EXPECT_EQ (plugin->getBusesLayout().getMainInputChannelSet().getDescription(), expected.getMainInputChannelSet().getDescription());
+        EXPECT_EQ (plugin->getBusesLayout().getMainOutputChannelSet().getDescription(), expected.getMainOutputChannelSet().getDescription());
+
+        plugin->setRateAndBufferSizeDetails (48000.0, 256);
+        plugin->prepareToPlay (48000.0, 256);
+        const auto out = playChannels (*plugin, { noise, noise }, static_cast<int> (noise.size()), 256);
+        ASSERT_EQ (static_cast<int> (out.size()), expected.getMainOutputChannelSet().size());
+        for (std::size_t ch = 0; ch < out.size(); ++ch)
+        {
+            EXPECT_TRUE (testsig::allFinite (out[ch])) << "output " << ch;
+            // Without an input there is nothing to play.
+            if (! expected.getMainInputChannelSet().isDisabled())
+                EXPECT_GT (rmsOf (out[ch]), 1.0e-4) << "output " << ch;
+        }
+        plugin->releaseResources();
+    }
+}
+
+// A host's mono track plays into the left input and leaves the right one at zero: the guitar comes
+// out of both sides, as loud as when the host gives it to both inputs. True stereo stays two sides.
+TEST_F (VST3Host, PlaysALeftInputAloneAsAMonoGuitarOnBothSides)
+{
+    const auto guitar = testsig::sweep (48000, 48000.0, 80.0, 4000.0, 0.4f);
+    const int n = static_cast<int> (guitar.size());
+    const std::size_t settled = guitar.size() / 4;
+
+    auto both = load (48000.0, 256);
+    auto left = load (48000.0, 256);
+    ASSERT_NE (both, nullptr);
+    ASSERT_NE (left, nullptr);
+    settle (*both, 256);
+    settle (*left, 256);
+
+    const auto reference = playChannels (*both, { guitar, guitar }, n, 256);
+    const auto mono = playChannels (*left, { guitar, {} }, n, 256);
+    ASSERT_EQ (mono.size(), 2u);
+    for (std::size_t ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_TRUE (testsig::allFinite (mono[ch]));
+        EXPECT_NEAR (dB (rmsOf (mono[ch], settled)), dB (rmsOf (reference[ch], settled)), 1.0) << "output " << ch;
+    }
+
+    // Two different signals: each side keeps its own.
+    const auto other = testsig::noise (n, 0.3f, 5);
+    const auto stereo = playChannels (*left, { guitar, other }, n, 256);
+    double difference = 0.0;
+    for (std::size_t i = settled; i < stereo[0].size(); ++i)
+        difference = std::max (difference, static_cast<double> (std::abs (stereo[0][i] - stereo[1][i])));
+    EXPECT_GT (difference, 0.01);
+}
+
+namespace
+{
+// The plug-in's own state inside what the framework's hosting keeps of a VST3 (its component
+// state, in base 64).
+std::unique_ptr<ChainState> stateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostChunk, component;
+    plugin.getStateInformation (hostChunk);
+    const auto host = juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), static_cast<int> (hostChunk.getSize()));
+    const auto* encoded = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+    if (encoded == nullptr || ! component.fromBase64Encoding (encoded->getAllSubText()))
+        return nullptr;
+    const auto xml = chainText::readStateBlock (component.getData(), static_cast<int> (component.getSize()));
+    return xml != nullptr ? ChainState::fromXml (*xml) : nullptr;
+}
+
+// Runs the message loop for a while (the plug-in's messages arrive through it once its editor is
+// open; before that it has its own message thread).
+void pumpFor (int ms)
+{
+    pumpUntil ([] { return false; }, ms);
+}
+}
+
+// The plug-in has no host parameters: a preset recalled by MIDI reaches the host's session only
+// through the "state changed" notice (VST3 setDirty). A state the host restores is not news.
+TEST_F (VST3Host, TellsTheHostOfAPresetRecalledByMidiButNotOfARestoredState)
+{
+    MIDIConfig::getInstance();
+    MIDIConfig::programChanges()[5].presetId = 2;
+    MIDIConfig::saveSettings(); // the plug-in reads the map when its first instance starts
+
+    auto plugin = load (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    HostNotices notices (*plugin);
+    juce::MemoryBlock before;
+    plugin->getStateInformation (before);
+    pumpFor (500);
+    EXPECT_EQ (notices.count(), 0) << "nothing was changed yet";
+
+    playMidi (*plugin, { juce::MidiMessage::programChange (1, 5) });
+    EXPECT_TRUE (pumpUntil ([&] { return notices.count() > 0; }, 5000));
+    ASSERT_NE (stateOf (*plugin), nullptr);
+    EXPECT_EQ (stateOf (*plugin)->currentPresetIndex.get(), 2);
+    pumpFor (500);
+    EXPECT_EQ (notices.count(), 1);
+
+    // The host puts back what it saved, twice: no notice.
+    for (int i = 0; i < 2; ++i)
+        plugin->setStateInformation (before.getData(), static_cast<int> (before.getSize()));
+    pumpFor (600);
+    EXPECT_EQ (notices.count(), 1);
+    EXPECT_NE (stateOf (*plugin)->currentPresetIndex.get(), 2);
+}
+
+// Editor controls reach the host the same way: a switch clicked in the plug-in's window, then a
+// knob dragged through many values, each in few notices.
+TEST_F (VST3Host, TellsTheHostOfEditsInTheEditorInFewNotices)
+{
+    ASSERT_TRUE (displayEnvironment->ready) << displayEnvironment->error;
+    auto& screen = displayEnvironment->screen;
+    writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
+    writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
+
+    auto plugin = load (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    HostAudioThread audio (*plugin);
+    HostNotices notices (*plugin);
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    auto window = std::make_unique<HostWindow> (*editor);
+    ASSERT_TRUE (pumpUntil ([&] { return pluginWindowSize (*editor) == juce::Rectangle<int> (1200, 620); }));
+    pumpFor (500);
+    EXPECT_EQ (notices.count(), 0) << "opening the editor changes nothing";
+
+    const auto origin = firstChildWindowScreenPosition (embeddingWindow (*editor));
+    screen.setWakeTarget (firstChildWindow (embeddingWindow (*editor)));
+    const auto pumpAndWake = [&screen] (int ms)
+    {
+        screen.sendWake();
+        pumpFor (ms);
+    };
+    const auto moveTo = [&] (juce::Point<int> p)
+    {
+        screen.moveMouseTo (origin.x + p.x, origin.y + p.y);
+        pumpAndWake (10);
+    };
+
+    // The delay's power switch in the bottom bar.
+    const bool delayWasOff = stateOf (*plugin)->delayBypass.get();
+    moveTo ({ 339, 578 });
+    screen.setLeftButton (true);
+    pumpAndWake (30);
+    screen.setLeftButton (false);
+    EXPECT_TRUE (pumpUntil ([&] { screen.sendWake(); return notices.count() > 0; }, 5000));
+    EXPECT_NE (stateOf (*plugin)->delayBypass.get(), delayWasOff);
+    pumpAndWake (500);
+    EXPECT_EQ (notices.count(), 1);
+
+    // The input gain knob, dragged upwards through many of its half-decibel steps.
+    const float gainBefore = stateOf (*plugin)->inputGainDb.get();
+    const juce::Point<int> knob { 106, 587 };
+    const auto dragStart = juce::Time::getMillisecondCounter();
+    moveTo (knob);
+    screen.setLeftButton (true);
+    pumpAndWake (20);
+    constexpr int moves = 60;
+    for (int i = 1; i <= moves; ++i)
+        moveTo (knob.translated (0, -2 * i));
+    screen.setLeftButton (false);
+    pumpAndWake (600);
+    const auto dragMs = static_cast<int> (juce::Time::getMillisecondCounter() - dragStart);
+    const float gainAfter = stateOf (*plugin)->inputGainDb.get();
+    const int steps = juce::roundToInt ((gainAfter - gainBefore) / 0.5f);
+    EXPECT_GE (steps, 10) << "the drag went through many values";
+    const int dragNotices = notices.count() - 1;
+    EXPECT_GE (dragNotices, 1);
+    // A few a second at most, however many values the knob went through.
+    EXPECT_LE (dragNotices, 2 + dragMs / 150) << dragNotices << " notices for " << steps << " steps in " << dragMs << " ms";
+
+    // The host restores what it saved; the editor shows it without telling the host anything.
+    const int beforeRestore = notices.count();
+    plugin->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    pumpAndWake (600);
+    EXPECT_EQ (notices.count(), beforeRestore);
+    EXPECT_EQ (stateOf (*plugin)->inputGainDb.get(), gainBefore);
+
+    window = nullptr;
+    editor = nullptr;
+    audio.stop();
     plugin->releaseResources();
 }

@@ -1,0 +1,224 @@
+// The built VST3 in a real third-party host: Debian's Ardour 7, headless. Ardour's own scanner
+// reads the bundle, then its Lua session tool (TrackRender.lua) makes a session on the "None
+// (Dummy)" backend, plays noise through the plug-in on mono and stereo tracks and renders each
+// track after the plug-in. Ardour only ever sees a private folder: its configuration, plug-in
+// cache and data live in the test's temporary home.
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace
+{
+constexpr const char* kPluginName = "Quarvo Amp";
+constexpr int kRate = 48000;
+constexpr int kFrames = 2 * kRate;
+
+// Debian starts Ardour's programs through small scripts that set a few variables and then exec
+// the program; the same variables are passed here, with the data folder replaced.
+struct Ardour
+{
+    juce::File luaSession, scanner, dataFolder;
+    juce::StringPairArray environment;
+};
+
+bool findArdour (Ardour& ardour, juce::String& error)
+{
+    const juce::File wrapper ("/usr/bin/ardour7-lua");
+    if (! wrapper.existsAsFile())
+    {
+        error = "Ardour is not installed (scripts/setup.sh installs it)";
+        return false;
+    }
+    juce::StringArray lines;
+    wrapper.readLines (lines);
+    for (auto line : lines)
+    {
+        line = line.trim();
+        if (line.startsWith ("export "))
+        {
+            const auto assignment = line.fromFirstOccurrenceOf ("export ", false, false);
+            // "A=/x${A:+:$A}" keeps /x: the inherited part is of no use to a private run.
+            ardour.environment.set (assignment.upToFirstOccurrenceOf ("=", false, false),
+                                    assignment.fromFirstOccurrenceOf ("=", false, false).upToFirstOccurrenceOf ("$", false, false));
+        }
+        else if (line.startsWith ("exec "))
+        {
+            ardour.luaSession = juce::File (line.fromFirstOccurrenceOf ("exec ", false, false).upToFirstOccurrenceOf (" ", false, false));
+        }
+    }
+    ardour.scanner = ardour.luaSession.getSiblingFile ("ardour-vst3-scanner");
+    ardour.dataFolder = juce::File (ardour.environment["ARDOUR_DATA_PATH"]);
+    if (! ardour.luaSession.existsAsFile() || ! ardour.scanner.existsAsFile() || ! ardour.dataFolder.isDirectory())
+    {
+        error = "cannot find Ardour's luasession, VST3 scanner or data folder from " + wrapper.getFullPathName();
+        return false;
+    }
+    return true;
+}
+
+// Runs a program with extra environment variables and a time limit; its output and exit code.
+struct Run
+{
+    juce::String output;
+    juce::uint32 exitCode = 1;
+};
+
+Run runWithTimeLimit (const juce::StringPairArray& environment, const juce::StringArray& command, int seconds)
+{
+    juce::StringArray args { "timeout", "-k", "10", juce::String (seconds), "env" };
+    for (const auto& key : environment.getAllKeys())
+        args.add (key + "=" + environment[key]);
+    args.addArray (command);
+    juce::ChildProcess process;
+    Run run;
+    if (! process.start (args))
+    {
+        run.output = "cannot start " + args.joinIntoString (" ");
+        return run;
+    }
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (10000);
+    run.exitCode = process.getExitCode();
+    return run;
+}
+
+struct RenderedTrack
+{
+    int pluginInputs = 0;
+    std::vector<std::vector<float>> channels;
+};
+
+std::vector<float> readMonoFile (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr || reader->numChannels != 1)
+        return {};
+    juce::AudioBuffer<float> buffer (1, static_cast<int> (reader->lengthInSamples));
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, false);
+    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+}
+
+// Makes the private Ardour folder, scans the bundle and renders the tracks of TrackRender.lua.
+std::map<juce::String, RenderedTrack> renderInArdour (juce::String& error)
+{
+    Ardour ardour;
+    if (! findArdour (ardour, error))
+        return {};
+
+    const auto work = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("ardour-run");
+    work.deleteRecursively();
+    for (const char* sub : { "config", "cache", "data", "vst3", "lv2", "ardour-data/patchfiles" })
+        work.getChildFile (sub).createDirectory();
+    auto environment = ardour.environment;
+    environment.set ("XDG_CONFIG_HOME", work.getChildFile ("config").getFullPathName());
+    environment.set ("XDG_CACHE_HOME", work.getChildFile ("cache").getFullPathName());
+    environment.set ("XDG_DATA_HOME", work.getChildFile ("data").getFullPathName());
+    // Ardour indexes every installed LV2 and LADSPA plug-in when its engine starts: none here.
+    environment.set ("LV2_PATH", work.getChildFile ("lv2").getFullPathName());
+    environment.set ("LADSPA_PATH", work.getChildFile ("lv2").getFullPathName());
+    // Ardour's data without its hundreds of MIDI patch-name files, which a background thread parses
+    // in every Ardour process: a short-lived one can crash quitting while that thread still runs.
+    for (const auto& entry : ardour.dataFolder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        if (entry.getFileName() != "patchfiles")
+            entry.createSymbolicLink (work.getChildFile ("ardour-data").getChildFile (entry.getFileName()), true);
+    environment.set ("ARDOUR_DATA_PATH", work.getChildFile ("ardour-data").getFullPathName());
+    // Searched besides the standard VST3 folders.
+    const juce::File bundle (QUARVO_VST3_PATH);
+    const auto link = work.getChildFile ("vst3").getChildFile (bundle.getFileName());
+    bundle.createSymbolicLink (link, true);
+    environment.set ("VST3_PATH", work.getChildFile ("vst3").getFullPathName());
+
+    // The headless programs only read Ardour's plug-in cache; its scanner writes it, as the GUI's
+    // plug-in scan does. It exits 0 even for a bundle it cannot load: the cache file tells.
+    const auto scan = runWithTimeLimit (environment, { ardour.scanner.getFullPathName(), "-f", "-v", link.getFullPathName() }, 120);
+    if (work.getChildFile ("cache").findChildFiles (juce::File::findFiles, true, "*.v3i").isEmpty())
+    {
+        error = "Ardour's scanner made nothing of the bundle:\n" + scan.output;
+        return {};
+    }
+
+    const auto session = work.getChildFile ("session");
+    const auto run = runWithTimeLimit (environment,
+                                       { ardour.luaSession.getFullPathName(), QUARVO_ARDOUR_SCRIPT, session.getFullPathName(),
+                                         juce::String (kRate), juce::String (kFrames), kPluginName },
+                                       300);
+    const auto lines = juce::StringArray::fromLines (run.output);
+    std::map<juce::String, RenderedTrack> tracks;
+    for (const auto& line : lines)
+    {
+        // QUARVO: track NAME strict-io BOOL plugin-in N plugin-out N files PATH|PATH
+        const auto words = juce::StringArray::fromTokens (line, " ", "");
+        if (! line.startsWith ("QUARVO: track ") || words.size() < 11)
+            continue;
+        RenderedTrack& track = tracks[words[2]];
+        track.pluginInputs = words[6].getIntValue();
+        for (const auto& path : juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (" files ", false, false), "|", ""))
+            track.channels.push_back (readMonoFile (juce::File (path)));
+    }
+    if (run.exitCode != 0 || tracks.empty())
+        error = "Ardour's session run failed (exit " + juce::String (run.exitCode) + "), last lines:\n"
+                + lines.joinIntoString ("\n", juce::jmax (0, lines.size() - 30));
+    return tracks;
+}
+
+// RMS in dB over the second half of the render (the chain has settled by then); -inf
+// for digital silence, NaN when a sample is not finite.
+double levelDb (const std::vector<float>& samples)
+{
+    double sum = 0.0;
+    const auto from = samples.size() / 2;
+    for (auto i = from; i < samples.size(); ++i)
+    {
+        if (! std::isfinite (samples[i]))
+            return std::nan ("");
+        sum += static_cast<double> (samples[i]) * samples[i];
+    }
+    return 10.0 * std::log10 (sum / static_cast<double> (samples.size() - from));
+}
+}
+
+// Ardour 7.3 asks a stereo-input VST3 on a mono track for a mono input but still passes it two
+// channels, left the track's signal and right silence; the plug-in refuses the mono input and
+// plays the left side as a mono guitar to both outputs.
+TEST (Ardour, TheProcessedGuitarIsHeardOnMonoAndStereoTracks)
+{
+    juce::String error;
+    const auto tracks = renderInArdour (error);
+    ASSERT_TRUE (error.isEmpty()) << error;
+
+    struct Expected
+    {
+        const char* track;
+        int pluginInputs, renderedChannels;
+    };
+    // Strict I/O keeps a mono track mono after the plug-in; without it the track takes both of the
+    // plug-in's outputs.
+    const Expected cases[] = { { "mono", 1, 1 }, { "mono-wide", 1, 2 }, { "stereo", 2, 2 } };
+
+    ASSERT_EQ (tracks.count ("stereo"), 1u);
+    const auto& stereo = tracks.at ("stereo");
+    ASSERT_EQ (stereo.channels.size(), 2u);
+    const double reference = levelDb (stereo.channels[0]);
+    ASSERT_GT (reference, -40.0) << "the stereo track is silent";
+
+    for (const auto& expected : cases)
+    {
+        SCOPED_TRACE (expected.track);
+        ASSERT_EQ (tracks.count (expected.track), 1u);
+        const auto& track = tracks.at (expected.track);
+        EXPECT_EQ (track.pluginInputs, expected.pluginInputs);
+        ASSERT_EQ (static_cast<int> (track.channels.size()), expected.renderedChannels);
+        for (std::size_t c = 0; c < track.channels.size(); ++c)
+        {
+            ASSERT_EQ (track.channels[c].size(), static_cast<std::size_t> (kFrames)) << "channel " << c;
+            // The processed signal on every channel, about as loud as on the stereo track.
+            const double level = levelDb (track.channels[c]);
+            EXPECT_NEAR (level, reference, 1.5) << "channel " << c << " (digital silence is -inf)";
+        }
+    }
+}
