@@ -6,8 +6,8 @@
 #include "support/WindowCapture.h"
 
 #include "core/Constants.h"
-#include "core/Settings.h"
 #include "core/PresetsManager.h"
+#include "core/Settings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -17,9 +17,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <cstdlib>
 #include <set>
 #include <thread>
 #include <vector>
