@@ -123,6 +123,60 @@ void benchWholeChain (const std::vector<float>& signal)
 }
 }
 
+// What a host's activation costs on the thread that calls it: the first preparation (the chain
+// built, factory preset 1 loaded), a state load, and the re-activations Ardour 7.3 makes on its
+// audio thread whenever a track's pin connections change (setActive off and on again with the
+// same rate and block size); then a re-preparation at another block size. Wall-clock
+// milliseconds, the median and the slowest of the runs.
+void benchActivation (int runs)
+{
+    using clock = std::chrono::steady_clock;
+    const auto ms = [] (clock::time_point t0) { return std::chrono::duration<double, std::milli> (clock::now() - t0).count(); };
+    // The process's first instance pays for fresh memory pages and plans; later ones reuse them.
+    const auto summary = [] (const char* label, std::vector<double> v, std::size_t perRun)
+    {
+        const double firstInstance = *std::max_element (v.begin(), v.begin() + static_cast<std::ptrdiff_t> (perRun));
+        std::sort (v.begin(), v.end());
+        std::printf ("%-42s first instance %8.2f ms   median %7.2f ms   slowest %8.2f ms\n", label, firstInstance,
+                     v[v.size() / 2], v.back());
+    };
+    std::vector<double> first, state, again, otherBlock;
+    juce::MemoryBlock chunk;
+    for (int run = 0; run < runs; ++run)
+    {
+        ZorvekAmpPluginAudioProcessor p;
+        auto t0 = clock::now();
+        p.prepareToPlay (kRate, 1024);
+        first.push_back (ms (t0));
+        if (chunk.isEmpty())
+        {
+            p.setAmpModel (920, nullptr);
+            p.setDelayEnabled (true);
+            p.setReverbEnabled (true);
+            p.getStateInformation (chunk);
+        }
+        t0 = clock::now();
+        p.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+        state.push_back (ms (t0));
+        for (int i = 0; i < 4; ++i)
+        {
+            t0 = clock::now();
+            p.releaseResources();
+            p.reset();
+            p.prepareToPlay (kRate, 1024);
+            again.push_back (ms (t0));
+        }
+        t0 = clock::now();
+        p.prepareToPlay (kRate, 512);
+        otherBlock.push_back (ms (t0));
+    }
+    std::printf ("Activation at 48 kHz / 1024, %d instances\n", runs);
+    summary ("first preparation (chain, preset 1)", first, 1);
+    summary ("state load", state, 1);
+    summary ("re-activation, same rate and block size", again, 4);
+    summary ("re-preparation at block size 512", otherBlock, 1);
+}
+
 int main (int argc, char** argv)
 {
     const bench::TemporaryHome home;
@@ -134,6 +188,12 @@ int main (int argc, char** argv)
     if (argc > 1 && std::strcmp (argv[1], "program-changes") == 0)
     {
         bench::printProgramChanges (signal);
+        return 0;
+    }
+    // "quarvo_bench activation [RUNS]" times a host's activation calls.
+    if (argc > 1 && std::strcmp (argv[1], "activation") == 0)
+    {
+        benchActivation (argc > 2 ? std::max (1, std::atoi (argv[2])) : 8);
         return 0;
     }
     // "quarvo_bench amp [rounds=N] [id...]" times only the amplifier stage (every model without ids).

@@ -283,12 +283,22 @@ void ZorvekAmpPluginAudioProcessor::prepareToPlay (double sampleRate, int maximu
 
     const double rate = effectiveSampleRate (sampleRate);
     const int blockSize = std::max (1, maximumExpectedSamplesPerBlock);
+    const HostPreparation wanted { rate, blockSize, chainChannelMode() };
     bool firstPreparation = false;
     {
         const juce::ScopedLock sl (stateLock);
+        // Hosts re-activate a plug-in whose set-up has not changed, some on their audio thread
+        // (Ardour 7.3 whenever a track's pin connections change): the chain already is what a
+        // rebuild would make, so only its histories are cleared, as the rebuild's last step does.
+        if (amp != nullptr && hostPreparation == wanted)
+        {
+            reset();
+            return;
+        }
         prepareStages (rate, blockSize);
         firstPreparation = (amp == nullptr);
         rebuildChain (rate, nullptr, firstPreparation, firstPreparation);
+        hostPreparation = wanted;
     }
     releaseRetiredObjects();
     if (firstPreparation)

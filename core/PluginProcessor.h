@@ -232,6 +232,19 @@ private:
     // The largest block the stages were prepared for (0 until they were prepared at all).
     std::atomic<int> preparedBlockSize { 0 };
     std::atomic<bool> stagesPrepared { false };
+    // What the host's last preparation built the chain for (rate 0: none yet). A host that
+    // prepares again with the same rate, block size and outputs gets a reset instead of a rebuild.
+    struct HostPreparation
+    {
+        double rate = 0.0;
+        int blockSize = 0;
+        std::uint8_t channelMode = 0;
+        bool operator== (const HostPreparation& o) const noexcept
+        {
+            return rate == o.rate && blockSize == o.blockSize && channelMode == o.channelMode;
+        }
+    };
+    HostPreparation hostPreparation; // guarded by stateLock
     // A host's reset that came while a swap held processing suspended.
     std::atomic<bool> clearPending { false };
 

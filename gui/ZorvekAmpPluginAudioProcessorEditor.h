@@ -9,6 +9,7 @@
 #include "gui/ZorvekLookAndFeel.h"
 #include "core/UserNotices.h"
 #include "gui/dialogs/MaskView.h"
+#include "gui/TextFieldFocusGuard.h"
 #include "gui/panels/BottomBar.h"
 #include "gui/panels/EffectSelectListener.h"
 #include "gui/panels/EffectSelectSidePanel.h"
@@ -153,6 +154,8 @@ private:
     FileChooserLauncher fileChooserLauncher;
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::SharedResourcePointer<SharedLookAndFeel> lookAndFeel;
+    // Typing reaches the clicked text field in a host window under a click-to-focus window manager.
+    TextFieldFocusGuard textFieldFocusGuard { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZorvekAmpPluginAudioProcessorEditor)
 };

@@ -2,6 +2,9 @@
 #include "support/WindowCapture.h"
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <functional>
 
@@ -71,4 +74,64 @@ juce::Point<int> firstChildWindowScreenPosition (unsigned long window)
             position = { x, y };
     });
     return position;
+}
+
+namespace desktopinput
+{
+namespace
+{
+// One connection for the test's input, kept open: events from it arrive in the order sent.
+Display* connection()
+{
+    static Display* const display = XOpenDisplay (nullptr);
+    return display;
+}
+}
+
+bool available()
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return connection() != nullptr && XTestQueryExtension (connection(), &event, &error, &major, &minor);
+}
+
+void pressLeftButtonAt (juce::Point<int> p)
+{
+    XTestFakeMotionEvent (connection(), -1, p.x, p.y, CurrentTime);
+    XTestFakeButtonEvent (connection(), 1, True, CurrentTime);
+    XSync (connection(), False);
+}
+
+void releaseLeftButton()
+{
+    XTestFakeButtonEvent (connection(), 1, False, CurrentTime);
+    XSync (connection(), False);
+}
+
+void typeText (const juce::String& text)
+{
+    for (auto c : text)
+    {
+        const auto name = c == ' ' ? juce::String ("space") : c == '_' ? juce::String ("underscore") : juce::String::charToString (c);
+        const KeySym sym = XStringToKeysym (name.toRawUTF8());
+        const KeyCode code = XKeysymToKeycode (connection(), sym);
+        if (code == 0)
+            continue;
+        // Capitals and "_" need Shift on the server's keyboard map.
+        const bool shift = XkbKeycodeToKeysym (connection(), code, 0, 0) != sym;
+        const KeyCode shiftCode = XKeysymToKeycode (connection(), XK_Shift_L);
+        if (shift)
+            XTestFakeKeyEvent (connection(), shiftCode, True, CurrentTime);
+        XTestFakeKeyEvent (connection(), code, True, CurrentTime);
+        XTestFakeKeyEvent (connection(), code, False, CurrentTime);
+        if (shift)
+            XTestFakeKeyEvent (connection(), shiftCode, False, CurrentTime);
+    }
+    XSync (connection(), False);
+}
+
+void focusTopLevelWindow (unsigned long window)
+{
+    XSetInputFocus (connection(), window, RevertToParent, CurrentTime);
+    XSync (connection(), False);
+}
 }

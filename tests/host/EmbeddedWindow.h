@@ -12,3 +12,22 @@ juce::Image captureFirstChildWindow (unsigned long window);
 // Its X window id and its top left corner on the screen (0 and the origin when there is none).
 unsigned long firstChildWindow (unsigned long window);
 juce::Point<int> firstChildWindowScreenPosition (unsigned long window);
+// Where its top-left corner is on the screen (the origin when there is no child).
+juce::Point<int> firstChildWindowScreenPosition (unsigned long window);
+
+// Input as a user's desktop delivers it, through the X server's input extension (XTest).
+namespace desktopinput
+{
+// False when the display offers no XTest extension.
+bool available();
+// The pointer to a screen position and the left button down; then up. A caller runs its message
+// loop in between, so that the program handles the press before the release, as with a person's
+// click.
+void pressLeftButtonAt (juce::Point<int> screenPosition);
+void releaseLeftButton();
+// Each character as a key press and release (letters, digits, space and "_").
+void typeText (const juce::String& text);
+// What a click-to-focus window manager does as the user clicks into a window: the X focus goes
+// to that top-level window, before the click reaches the program.
+void focusTopLevelWindow (unsigned long window);
+}

@@ -10,6 +10,7 @@
 #include "core/ChainState.h"
 #include "core/Constants.h"
 #include "core/MIDIConfig.h"
+#include "core/PresetsManager.h"
 #include "core/Settings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -586,6 +587,64 @@ TEST_F (VST3Host, TellsTheHostOfEditsInTheEditorInFewNotices)
     pumpAndWake (600);
     EXPECT_EQ (notices.count(), beforeRestore);
     EXPECT_EQ (stateOf (*plugin)->inputGainDb.get(), gainBefore);
+
+    window = nullptr;
+    editor = nullptr;
+    audio.stop();
+    plugin->releaseResources();
+}
+
+// A click-to-focus window manager (Ardour's plug-in window under openbox, for one) focuses the
+// host's top-level window at every click, before the click reaches the plug-in, whose framework
+// then takes the focus back into its own window. The save box's fields must still take what the
+// user types: a name, a new category, and OK stores the preset.
+TEST_F (VST3Host, SaveBoxTakesTypingWhenTheWindowManagerFocusesTheHostAtEachClick)
+{
+    ASSERT_TRUE (displayEnvironment->ready) << displayEnvironment->error;
+    ASSERT_TRUE (desktopinput::available());
+    writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
+    writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
+
+    auto plugin = load (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    HostAudioThread audio (*plugin);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    auto window = std::make_unique<HostWindow> (*editor);
+    ASSERT_TRUE (pumpUntil ([&] { return pluginWindowSize (*editor) == juce::Rectangle<int> (1200, 620); }));
+    pumpUntil ([] { return false; }, 300);
+
+    const auto hostWindow = reinterpret_cast<unsigned long> (window->getPeer()->getNativeHandle());
+    const auto origin = firstChildWindowScreenPosition (embeddingWindow (*editor));
+    // A user's click at an editor position, the window manager's focus change first.
+    const auto click = [&] (juce::Point<int> p)
+    {
+        desktopinput::focusTopLevelWindow (hostWindow);
+        pumpUntil ([] { return false; }, 50);
+        desktopinput::pressLeftButtonAt (origin + p);
+        pumpUntil ([] { return false; }, 120);
+        desktopinput::releaseLeftButton();
+        pumpUntil ([] { return false; }, 250);
+    };
+
+    click ({ 396, 22 });      // "SAVE AS" in the top bar
+    click ({ 640, 273 });     // the save box's name field
+    desktopinput::typeText ("Crunch_Test 2");
+    pumpUntil ([] { return false; }, 300);
+    click ({ 600, 327 });     // the category box's text
+    desktopinput::typeText ("Mine");
+    pumpUntil ([] { return false; }, 300);
+    click ({ 721, 407 });     // OK
+
+    PresetsManager store (PresetsManager::getDefaultDatabaseFile());
+    const auto saved = [&]
+    {
+        for (const auto& entry : store.getPresetsInCatalog ("Mine"))
+            if (entry.name == "Crunch_Test 2")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (pumpUntil (saved, 3000)) << "categories now: " << store.getCatalogs().joinIntoString (", ");
 
     window = nullptr;
     editor = nullptr;

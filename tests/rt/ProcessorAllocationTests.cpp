@@ -72,3 +72,40 @@ TEST (RealTime, ProcessBlockNeitherAllocatesNorFreesForAnyAmplifier)
     }
     MIDIConfig::setDefaults();
 }
+
+// A host that switches the plug-in off and on again with the same rate and block size (Ardour
+// 7.3 does it on its audio thread whenever a track's pin connections change) gets the chain it
+// has, cleared in place: nothing is allocated or freed, and the modules stay the same objects.
+TEST (RealTime, ReactivationWithTheSameSetUpNeitherAllocatesNorFrees)
+{
+    ZorvekAmpPluginAudioProcessor p;
+    const auto noise = testsig::noise (1024, 0.3f, 5);
+    for (int blockSize : { 1, 1024 })
+    {
+        for (int id : { 901, 920, 926 })
+        {
+            p.prepareToPlay (48000.0, blockSize);
+            p.setAmpModel (id, nullptr);
+            p.setPedalEnabled (true);
+            p.setDelayEnabled (true);
+            p.setReverbEnabled (true);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer none;
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, noise.data(), blockSize);
+            p.processBlock (buffer, none);
+            const auto* delay = p.getDelayModule();
+            const auto* reverb = p.getReverbModule();
+
+            alloccount::Scope scope;
+            p.releaseResources();   // setActive (false)
+            p.reset();              // setProcessing (false)
+            p.prepareToPlay (48000.0, blockSize);
+            p.processBlock (buffer, none);
+            EXPECT_EQ (scope.get().allocations, 0u) << "amp " << id << " block " << blockSize;
+            EXPECT_EQ (scope.get().frees, 0u) << "amp " << id << " block " << blockSize;
+            EXPECT_EQ (p.getDelayModule(), delay);
+            EXPECT_EQ (p.getReverbModule(), reverb);
+        }
+    }
+}
