@@ -343,24 +343,32 @@ TEST_F (PresetActionTest, SaveAndDeleteAfterSaveAsActOnThePresetTheLabelNames)
 }
 
 // Another program holds the preset database: "DELETE", "SAVE" and "SAVE AS" say at once that they
-// failed, and work again once it lets go.
+// failed; the editor tells once why; all work again once the other program lets go.
 TEST_F (PresetActionTest, ADeleteOrSaveTheDatabaseRefusesSaysSo)
 {
+    UserNotices::resetForTests();
     Editor w;
     TwoPresets presets ("Zz Held");
     w.loadPresetFromMenu ("Zz Held", "First");
+    const auto file = PresetsManager::getDefaultDatabaseFile();
     SqliteDatabase other;
-    ASSERT_TRUE (other.open (PresetsManager::getDefaultDatabaseFile().getFullPathName()).isEmpty());
+    ASSERT_TRUE (other.open (file.getFullPathName()).isEmpty());
     ASSERT_EQ (other.exec ("BEGIN EXCLUSIVE"), "");
 
     w.answer (ID_BTN_PRESET_DELETE, "Are you sure to delete this preset?", "OK");
     answerMessage ("Error", "Preset delete failed", juce::MessageBoxIconType::WarningIcon);
+    // The database staying out of reach is told once, a moment later.
+    answerMessage ("Error", "The preset file \"" + file.getFullPathName() + "\" cannot be used at the moment (another "
+                   "program may be holding it). Until it can, presets cannot be saved or deleted, and the preset list "
+                   "may be incomplete.", juce::MessageBoxIconType::WarningIcon);
+
     w.processor.setDelayParameter (1, 0.5625f);
     pump (30);
     w.answer (ID_BTN_PRESET_SAVE, "Are you sure to overwrite this preset?", "OK");
     answerMessage ("Error", "Preset save failed", juce::MessageBoxIconType::WarningIcon);
     w.saveAs ("Held Back", "Zz Held", Editor::Category::chosen);
     answerMessage ("Error", "Preset save failed", juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (waitForAlert (300), nullptr);
     EXPECT_EQ (w.presetLabel(), "First *");
     EXPECT_EQ (w.state().currentPresetIndex.get(), presets.a);
 
@@ -370,6 +378,7 @@ TEST_F (PresetActionTest, ADeleteOrSaveTheDatabaseRefusesSaysSo)
     w.answer (ID_BTN_PRESET_DELETE, "Are you sure to delete this preset?", "OK");
     EXPECT_EQ (waitForAlert (300), nullptr);
     EXPECT_FALSE (store().presetExists (presets.a));
+    UserNotices::resetForTests();
 }
 
 // A preset file that cannot be read: the editor says once, in the user's terms, where the old
