@@ -1,5 +1,6 @@
 #include "CompleteFiles.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,12 +62,22 @@ bool write (const juce::File& target, const void* data, std::size_t size, bool r
     if (target == juce::File() || (data == nullptr && size > 0))
         return false;
     const auto folder = target.getParentDirectory();
-    // A name of this process's own: another program writing the same target at the same time
-    // fills a different temporary file.
-    const auto temporary = folder.getChildFile (temporaryPrefix (target) + "-"
-                                                + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    const auto tempPath = temporary.getFullPathName().toStdString();
-    const int fd = ::open (tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // A name of this write's own (process and count): another thread or program writing the same
+    // target at the same time fills a different temporary file. A name an earlier process left
+    // behind is skipped.
+    static std::atomic<unsigned> writes { 0 };
+    juce::File temporary;
+    std::string tempPath;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt)
+    {
+        temporary = folder.getChildFile (temporaryPrefix (target) + "-" + juce::String ((int) ::getpid()) + "-"
+                                         + juce::String (writes.fetch_add (1)));
+        tempPath = temporary.getFullPathName().toStdString();
+        fd = ::open (tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
     if (fd < 0)
         return false;
     bool ok = writeAll (fd, static_cast<const char*> (data), size) && ::fsync (fd) == 0;

@@ -126,7 +126,7 @@ PresetsManager::PresetsManager (const juce::File& databaseFile)
         tellIfNotWritable();
         return;
     }
-    const std::lock_guard<std::timed_mutex> lock (databaseLock);
+    const std::lock_guard<BoundedMutex> lock (databaseLock);
     CompleteFiles::removeLeftovers (file);
     if (! file.exists())
         writeFactoryImage (file);
@@ -187,7 +187,7 @@ void PresetsManager::catchUpWithOtherWriters()
 {
     if (access.load() != Access::available)
         return;
-    std::unique_lock<std::timed_mutex> lock (databaseLock, readerWait);
+    std::unique_lock<BoundedMutex> lock (databaseLock, readerWait);
     if (! lock.owns_lock() || access.load() != Access::available)
         return; // another thread is at the database: what is known answers
     std::unique_ptr<SqliteResultset> rs (database.query ("PRAGMA data_version"));
@@ -215,7 +215,7 @@ void PresetsManager::startRetrying()
 
 bool PresetsManager::tryToCatchUp()
 {
-    std::unique_lock<std::timed_mutex> lock (databaseLock, readerWait);
+    std::unique_lock<BoundedMutex> lock (databaseLock, readerWait);
     if (! lock.owns_lock())
         return false;
     if (access.load() != Access::unavailable)
@@ -464,7 +464,7 @@ void PresetsManager::setLastError (const juce::String& text)
 
 bool PresetsManager::write (const juce::String& sql, const juce::Array<juce::var>& params, bool isInsert)
 {
-    std::unique_lock<std::timed_mutex> lock (databaseLock, writerWait);
+    std::unique_lock<BoundedMutex> lock (databaseLock, writerWait);
     if (! lock.owns_lock())
     {
         setLastError ("The preset database is busy");

@@ -5,6 +5,8 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -74,6 +76,41 @@ private:
     enum class Outcome { ready, busy, damaged, failed };
     class Retry;
 
+    // A lock whose waits can be bounded. Built on a condition variable, which the thread
+    // sanitizer follows (it misses the timed lock under std::timed_mutex).
+    class BoundedMutex
+    {
+    public:
+        void lock()
+        {
+            std::unique_lock<std::mutex> l (guard);
+            freed.wait (l, [this] { return ! held; });
+            held = true;
+        }
+        template <typename Rep, typename Period>
+        bool try_lock_for (const std::chrono::duration<Rep, Period>& wait)
+        {
+            std::unique_lock<std::mutex> l (guard);
+            if (! freed.wait_for (l, wait, [this] { return ! held; }))
+                return false;
+            held = true;
+            return true;
+        }
+        void unlock()
+        {
+            {
+                const std::lock_guard<std::mutex> l (guard);
+                held = false;
+            }
+            freed.notify_one();
+        }
+
+    private:
+        std::mutex guard;
+        std::condition_variable freed;
+        bool held = false;
+    };
+
     static const Rows& factoryRows();
     std::shared_ptr<const Rows> rowsNow();
     void setRows (std::shared_ptr<const Rows> rows);
@@ -97,7 +134,7 @@ private:
     SqliteDatabase database;
     // Orders this store's own use of the connection; never held while a caller waits for more
     // than a moment.
-    std::timed_mutex databaseLock;
+    BoundedMutex databaseLock;
     std::atomic<Access> access { Access::none };
     // The rows were read from this file at least once (a file read fine is never moved aside).
     bool everRead = false;
