@@ -4,7 +4,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 struct PresetEntry
 {
@@ -14,6 +19,13 @@ struct PresetEntry
 
 // The preset store: one SQLite file "Presets.db" in the user's Presets folder, written from the
 // embedded factory image when missing. One instance per process.
+//
+// No caller waits long on the file. Reads answer from the rows the store read last, after asking
+// the database whether another program changed them; while the database cannot answer (another
+// program holds a lock on it, or it cannot be read) they answer from what is known: the rows
+// read before, or the factory presets when it was never read. A background thread then tries
+// again now and then and catches up once the database answers. Writes try the database for a
+// moment and report failure when it does not take them.
 class PresetsManager : private juce::DeletedAtShutdown
 {
 public:
@@ -38,18 +50,101 @@ public:
     int getNeighbourPresetId (int id, bool next);
 
     // Id of the row the last successful insert created, 0 before any.
-    int getLastInsertedId() const noexcept { return lastInsertedId; }
-    bool isOpen() const noexcept { return database.isOpen(); }
-    juce::String getLastError() const { return lastError; }
+    int getLastInsertedId() const noexcept { return lastInsertedId.load(); }
+    // A database file is connected (it may still be locked by another program).
+    bool isOpen() const noexcept { return access.load() != Access::none; }
+    // The database answered the last time it was asked.
+    bool isAvailable() const noexcept { return access.load() == Access::available; }
+    juce::String getLastError() const;
 
     static juce::File getDefaultDatabaseFile();
     SqliteDatabase& getDatabase() noexcept { return database; }
 
-private:
-    void writeFactoryImageIfMissing (const juce::File& file);
-    bool reportWrite (const juce::String& error);
+    // Keys under which the store tells the user about problems (UserNotices).
+    static constexpr const char* damagedNotice = "presets-damaged";
+    static constexpr const char* notWritableNotice = "presets-not-writable";
+    static constexpr const char* unavailableNotice = "presets-unavailable";
 
+private:
+    struct Row
+    {
+        int id = 0;
+        juce::String name, catalog, content;
+    };
+    using Rows = std::vector<Row>;
+    enum class Access { available, unavailable, none };
+    enum class Outcome { ready, busy, damaged, failed };
+    class Retry;
+
+    // A lock whose waits can be bounded. Built on a condition variable, which the thread
+    // sanitizer follows (it misses the timed lock under std::timed_mutex).
+    class BoundedMutex
+    {
+    public:
+        void lock()
+        {
+            std::unique_lock<std::mutex> l (guard);
+            freed.wait (l, [this] { return ! held; });
+            held = true;
+        }
+        template <typename Rep, typename Period>
+        bool try_lock_for (const std::chrono::duration<Rep, Period>& wait)
+        {
+            std::unique_lock<std::mutex> l (guard);
+            if (! freed.wait_for (l, wait, [this] { return ! held; }))
+                return false;
+            held = true;
+            return true;
+        }
+        void unlock()
+        {
+            {
+                const std::lock_guard<std::mutex> l (guard);
+                held = false;
+            }
+            freed.notify_one();
+        }
+
+    private:
+        std::mutex guard;
+        std::condition_variable freed;
+        bool held = false;
+    };
+
+    static const Rows& factoryRows();
+    std::shared_ptr<const Rows> rowsNow();
+    void setRows (std::shared_ptr<const Rows> rows);
+    void catchUpWithOtherWriters();
+    void lostDatabase();
+    void startRetrying();
+    bool tryToCatchUp();
+    void reportUnavailable();
+
+    // With databaseLock held.
+    Outcome connect();
+    Outcome connectOnce();
+    int readRows();
+    int createMissingTables();
+    bool keepDamagedFileAside();
+    void tellIfNotWritable();
+    bool write (const juce::String& sql, const juce::Array<juce::var>& params, bool isInsert);
+    void setLastError (const juce::String& text);
+
+    const juce::File file;
     SqliteDatabase database;
-    int lastInsertedId = 0;
+    // Orders this store's own use of the connection; never held while a caller waits for more
+    // than a moment.
+    BoundedMutex databaseLock;
+    std::atomic<Access> access { Access::none };
+    // The rows were read from this file at least once (a file read fine is never moved aside).
+    bool everRead = false;
+    juce::int64 knownDataVersion = -1;
+
+    std::mutex rowsLock;
+    std::shared_ptr<const Rows> rows;
+
+    std::atomic<int> lastInsertedId { 0 };
+    mutable std::mutex errorLock;
     juce::String lastError;
+    std::unique_ptr<Retry> retry;
 };

@@ -1,7 +1,9 @@
 #include "SqliteDatabase.h"
 
-SqliteResultset::SqliteResultset (SqliteDatabase* db, sqlite3_stmt* stmt, juce::String error)
-    : database (db), statement (stmt), errorText (std::move (error))
+#include <cstring>
+
+SqliteResultset::SqliteResultset (SqliteDatabase* db, sqlite3_stmt* stmt, juce::String error, int code)
+    : database (db), statement (stmt), errorText (std::move (error)), resultCode (code)
 {
 }
 
@@ -17,7 +19,8 @@ bool SqliteResultset::next()
 {
     if (statement == nullptr)
         return false;
-    if (sqlite3_step (statement) == SQLITE_ROW)
+    resultCode = sqlite3_step (statement);
+    if (resultCode == SQLITE_ROW)
         return true;
     if (database != nullptr && database->getConnection() != nullptr)
         errorText = juce::String::fromUTF8 (sqlite3_errmsg (database->getConnection()));
@@ -86,10 +89,65 @@ juce::String SqliteDatabase::open (const juce::String& newPath)
     return {};
 }
 
-sqlite3_stmt* SqliteDatabase::prepare (const juce::String& sql, const juce::Array<juce::var>& params, juce::String& error)
+juce::String SqliteDatabase::openImage (const void* image, std::size_t size)
+{
+    close();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2 (":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
+    {
+        sqlite3_close (db);
+        return "Error connecting to an image";
+    }
+    // SQLite owns the copy and frees it with the connection.
+    auto* copy = static_cast<unsigned char*> (sqlite3_malloc64 (size));
+    if (copy == nullptr || image == nullptr || size == 0)
+    {
+        sqlite3_free (copy);
+        sqlite3_close (db);
+        return "Error connecting to an image";
+    }
+    std::memcpy (copy, image, size);
+    if (sqlite3_deserialize (db, "main", copy, (sqlite3_int64) size, (sqlite3_int64) size,
+                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+    {
+        sqlite3_close (db);
+        return "Error connecting to an image";
+    }
+    connection = db;
+    path = ":memory:";
+    return {};
+}
+
+void SqliteDatabase::close()
+{
+    if (connection == nullptr)
+        return;
+    {
+        // Statements of result sets still alive keep their memory; their rows end here.
+        const juce::ScopedLock sl (resultsetLock);
+        for (auto* rs : openResultsets)
+        {
+            if (rs->statement != nullptr)
+                sqlite3_finalize (rs->statement);
+            rs->statement = nullptr;
+        }
+    }
+    sqlite3_close (connection);
+    connection = nullptr;
+    path.clear();
+}
+
+void SqliteDatabase::setBusyTimeout (int milliseconds)
+{
+    if (connection != nullptr)
+        sqlite3_busy_timeout (connection, milliseconds);
+}
+
+sqlite3_stmt* SqliteDatabase::prepare (const juce::String& sql, const juce::Array<juce::var>& params, juce::String& error, int& code)
 {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &stmt, nullptr) != SQLITE_OK)
+    code = sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &stmt, nullptr);
+    if (code != SQLITE_OK)
     {
         error = juce::String::fromUTF8 (sqlite3_errmsg (connection));
         if (stmt != nullptr)
@@ -112,6 +170,7 @@ sqlite3_stmt* SqliteDatabase::prepare (const juce::String& sql, const juce::Arra
         if (rc != SQLITE_OK)
         {
             error = juce::String::fromUTF8 (sqlite3_errmsg (connection));
+            code = rc;
             sqlite3_finalize (stmt);
             return nullptr;
         }
@@ -123,39 +182,43 @@ SqliteResultset* SqliteDatabase::query (const juce::String& sql, const juce::Str
                                         const juce::Array<juce::var>& params)
 {
     juce::String error;
+    int code = SQLITE_OK;
     sqlite3_stmt* stmt = nullptr;
     if (connection != nullptr)
     {
         juce::Array<juce::var> all;
         for (const auto& t : textParams) all.add (t);
         all.addArray (params);
-        stmt = prepare (sql, all, error);
+        stmt = prepare (sql, all, error, code);
     }
     const juce::ScopedLock sl (resultsetLock);
-    auto* rs = new SqliteResultset (this, stmt, error);
+    auto* rs = new SqliteResultset (this, stmt, error, code);
     openResultsets.add (rs);
     return rs;
 }
 
-juce::String SqliteDatabase::exec (const juce::String& sql, const juce::Array<juce::var>& params)
+juce::String SqliteDatabase::exec (const juce::String& sql, const juce::Array<juce::var>& params, int* resultCode)
 {
-    if (connection == nullptr)
-        return "No database connection";
-    juce::String error;
-    sqlite3_stmt* stmt = prepare (sql, params, error);
-    if (stmt == nullptr)
-        return error;
-    for (;;)
+    int code = SQLITE_CANTOPEN;
+    juce::String error { "No database connection" };
+    if (connection != nullptr)
     {
-        const int rc = sqlite3_step (stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        error = juce::String::fromUTF8 (sqlite3_errmsg (connection));
-        if (error.isEmpty())
-            error = "SQLite error " + juce::String (rc);
-        break;
+        error.clear();
+        if (sqlite3_stmt* stmt = prepare (sql, params, error, code))
+        {
+            const int rc = sqlite3_step (stmt);
+            code = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            if (code != SQLITE_OK)
+            {
+                error = juce::String::fromUTF8 (sqlite3_errmsg (connection));
+                if (error.isEmpty())
+                    error = "SQLite error " + juce::String (rc);
+            }
+            sqlite3_finalize (stmt);
+        }
     }
-    sqlite3_finalize (stmt);
+    if (resultCode != nullptr)
+        *resultCode = code;
     return error;
 }
 

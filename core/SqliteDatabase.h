@@ -17,14 +17,18 @@ public:
     int getInt (int column) const;
     bool isValid() const noexcept { return statement != nullptr; }
     juce::String getErrorText() const { return errorText; }
+    // SQLite's code of the failed preparation, or of the step that ended the rows (SQLITE_DONE
+    // after the last row); SQLITE_OK before any step.
+    int getResultCode() const noexcept { return resultCode; }
 
 private:
     friend class SqliteDatabase;
-    SqliteResultset (SqliteDatabase* db, sqlite3_stmt* stmt, juce::String error);
+    SqliteResultset (SqliteDatabase* db, sqlite3_stmt* stmt, juce::String error, int code);
 
     SqliteDatabase* database;
     sqlite3_stmt* statement;
     juce::String errorText;
+    int resultCode;
 };
 
 // One SQLite connection. Errors come back as text (empty: no error). Values are always bound
@@ -39,7 +43,13 @@ public:
 
     // Opens (or creates) the file read-write in serialized mode; "Error connecting to <path>" on failure.
     juce::String open (const juce::String& path);
+    // A private, read-only copy of a database image held in memory.
+    juce::String openImage (const void* image, std::size_t size);
+    // Closes the connection without a VACUUM (a file that is about to be moved aside).
+    void close();
     bool isOpen() const noexcept { return connection != nullptr; }
+    // How long a statement waits for another connection's lock before it fails as busy.
+    void setBusyTimeout (int milliseconds);
 
     // A statement whose '?' placeholders take the given values in order (ints and doubles bind
     // as numbers, everything else as text). Never null.
@@ -47,14 +57,15 @@ public:
                             const juce::Array<juce::var>& params = {});
     // Runs a statement without rows. Returns the error text of a failed preparation or a failed
     // execution (a read-only file, a full disk, a locked database); empty on success.
-    juce::String exec (const juce::String& sql, const juce::Array<juce::var>& params = {});
+    // resultCode, when given, receives SQLite's code (SQLITE_OK on success).
+    juce::String exec (const juce::String& sql, const juce::Array<juce::var>& params = {}, int* resultCode = nullptr);
 
     bool tableExists (const juce::String& tableName);
     void removeResultset (SqliteResultset* resultset);
     sqlite3* getConnection() const noexcept { return connection; }
 
 private:
-    sqlite3_stmt* prepare (const juce::String& sql, const juce::Array<juce::var>& params, juce::String& error);
+    sqlite3_stmt* prepare (const juce::String& sql, const juce::Array<juce::var>& params, juce::String& error, int& code);
 
     sqlite3* connection = nullptr;
     juce::String path;

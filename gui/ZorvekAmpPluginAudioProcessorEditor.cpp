@@ -237,7 +237,7 @@ void ZorvekAmpPluginAudioProcessorEditor::markPresetEdited()
 {
     const ChainState& state = *processor.getState();
     const auto name = PresetsManager::getInstance()->getPresetName (state.currentPresetIndex).name;
-    // A marked label, or the name of a preset just saved as, stays as it is.
+    // A marked label stays as it is.
     if (state.edited.get() && topBar->presetButton.getName() == name)
         setPresetLabel (name + editedSuffix);
 }
@@ -491,6 +491,7 @@ juce::String presetText (const ZorvekAmpPluginAudioProcessor& processor)
 }
 
 void showSaveFailed() { MessageBoxes::show (juce::MessageBoxIconType::WarningIcon, "Error", "Preset save failed"); }
+void showDeleteFailed() { MessageBoxes::show (juce::MessageBoxIconType::WarningIcon, "Error", "Preset delete failed"); }
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::showPresetSavingWindow()
@@ -506,11 +507,17 @@ void ZorvekAmpPluginAudioProcessorEditor::saveNewPreset (const juce::String& nam
         return;
     }
     // A write the store could not make is said so, not shown as saved.
-    if (! PresetsManager::getInstance()->insertPreset (name, category, presetText (processor)))
+    auto* store = PresetsManager::getInstance();
+    if (! store->insertPreset (name, category, presetText (processor)))
     {
         showSaveFailed();
         return;
     }
+    // The new preset is the current one from now on, so "SAVE" and "DELETE" act on the preset
+    // the label names, and the host's state carries it.
+    ChainState& state = *processor.getState();
+    state.currentPresetIndex = store->getLastInsertedId();
+    state.edited = false;
     setPresetLabel (name);
 }
 
@@ -559,7 +566,11 @@ void ZorvekAmpPluginAudioProcessorEditor::deletePreset()
     // The preset current when asked is the one deleted, whatever MIDI loaded meanwhile. The
     // label and the current id stay; the preset menu no longer lists it.
     MessageBoxes::askOkCancel (juce::MessageBoxIconType::QuestionIcon, "Warning", "Are you sure to delete this preset?",
-                               *this, [id] { PresetsManager::getInstance()->deletePreset (id); });
+                               *this, [id]
+                               {
+                                   if (! PresetsManager::getInstance()->deletePreset (id))
+                                       showDeleteFailed();
+                               });
 }
 
 //==============================================================================

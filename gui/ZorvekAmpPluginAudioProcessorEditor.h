@@ -70,7 +70,7 @@ public:
     // Opens the save box over the whole editor; it hands its name and category to saveNewPreset.
     void showPresetSavingWindow();
     // Stores the current state as a new preset; an empty name or category is refused with a
-    // message. The current preset and the edited mark stay as they are.
+    // message. The new preset becomes the current one, unedited.
     void saveNewPreset (const juce::String& name, const juce::String& category);
     // Stores a preset text into an existing preset; false when that preset is gone or the write
     // failed. The label and the edited mark follow only while that preset is still current.

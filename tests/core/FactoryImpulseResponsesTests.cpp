@@ -82,14 +82,24 @@ TEST (FactoryImpulseResponses, FirstRunUnpacksTheArchive)
     EXPECT_EQ (folder.getChildFile ("B 2x12.wav").loadFileAsString(), "second");
 }
 
-TEST (FactoryImpulseResponses, AnExistingFolderIsLeftAlone)
+// An existing folder is checked file by file: what is missing comes back, the user's own files
+// and the factory files already in place stay as they are.
+TEST (FactoryImpulseResponses, AnExistingFolderGetsItsMissingFilesAndKeepsTheRest)
 {
     const auto archive = makeArchive();
     const auto target = freshUserFolder ("existing");
     const auto folder = target.getChildFile ("Impulse Responses");
     ASSERT_TRUE (folder.createDirectory());
-    EXPECT_FALSE (installFactoryImpulseResponses (archive.getData(), archive.getSize(), target));
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    ASSERT_TRUE (folder.getChildFile ("Mine.wav").replaceWithText ("my own"));
+    EXPECT_TRUE (installFactoryImpulseResponses (archive.getData(), archive.getSize(), target));
+    EXPECT_EQ (folder.getChildFile ("A 4x12.wav").loadFileAsString(), "first response");
+    EXPECT_EQ (folder.getChildFile ("B 2x12.wav").loadFileAsString(), "second");
+    EXPECT_EQ (folder.getChildFile ("Mine.wav").loadFileAsString(), "my own");
+    const auto written = folder.getChildFile ("A 4x12.wav").getLastModificationTime();
+    juce::Thread::sleep (20);
+    EXPECT_TRUE (installFactoryImpulseResponses (archive.getData(), archive.getSize(), target));
+    EXPECT_EQ (folder.getChildFile ("A 4x12.wav").getLastModificationTime(), written);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
 }
 
 TEST (FactoryImpulseResponses, AFileInThePlaceOfTheFolderStopsTheInstall)

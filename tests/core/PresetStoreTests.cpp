@@ -16,11 +16,15 @@ juce::File freshFolder (const char* name)
     return dir;
 }
 
-// An empty database file: the store then writes no factory image into it.
+// A database with the store's tables and no rows: the store then adds no factory presets.
 juce::File emptyDatabase (const char* folder)
 {
     const auto file = freshFolder (folder).getChildFile ("Presets.db");
-    file.create();
+    SqliteDatabase db;
+    EXPECT_TRUE (db.open (file.getFullPathName()).isEmpty());
+    EXPECT_EQ (db.exec ("CREATE TABLE db_info(db_version INT NOT NULL);"), "");
+    EXPECT_EQ (db.exec ("CREATE TABLE presets(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+                        "content TEXT NOT NULL, catalog TEXT NOT NULL);"), "");
     return file;
 }
 
@@ -126,9 +130,11 @@ TEST (PresetStore, MissingRowsAndAClosedDatabaseGiveTheDefaultAnswers)
     ASSERT_TRUE (store->insertPreset ("two", "A", "<Preset/>"));
     EXPECT_EQ (store->getLastInsertedId(), 2); // ids of deleted presets are never reused
 
+    // Without a database file the factory presets still answer from memory; nothing is written.
     PresetsManager closed (juce::File ("/nonexistent-folder/Presets.db"));
     EXPECT_FALSE (closed.isOpen());
-    EXPECT_TRUE (closed.getCatalogs().isEmpty());
-    EXPECT_EQ (closed.getNeighbourPresetId (1, true), -1);
+    EXPECT_EQ (closed.getCatalogs(), juce::StringArray ({ "Clean", "Crunch", "HiGain", "Bass" }));
+    EXPECT_EQ (closed.getNeighbourPresetId (33, true), -1);
     EXPECT_FALSE (closed.insertPreset ("x", "y", "z"));
+    EXPECT_FALSE (juce::File ("/nonexistent-folder").exists());
 }

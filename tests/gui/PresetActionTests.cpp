@@ -266,7 +266,6 @@ TEST_F (PresetActionTest, SaveAsStoresTheStateUnderATypedCategoryAndTheMenuRecal
 {
     Editor w;
     auto& s = w.state();
-    const int current = s.currentPresetIndex;
     w.processor.setDelayParameter (0, 0.25f);   // a sound of its own, marked edited
     pump (30);
 
@@ -278,10 +277,10 @@ TEST_F (PresetActionTest, SaveAsStoresTheStateUnderATypedCategoryAndTheMenuRecal
     const auto text = store().getPresetContent (id);
     EXPECT_TRUE (isOneLinePresetText (text)) << text;
     EXPECT_EQ (text, soundOf (w.processor));
-    // The label names the new preset; the current preset and the edited mark stay.
+    // The new preset is the current one, unedited, its name on the label.
     EXPECT_EQ (w.presetLabel(), "Tone Of Mine");
-    EXPECT_EQ (s.currentPresetIndex.get(), current);
-    EXPECT_TRUE (s.edited.get());
+    EXPECT_EQ (s.currentPresetIndex.get(), id);
+    EXPECT_FALSE (s.edited.get());
 
     // The row as the database holds it.
     {
@@ -301,6 +300,120 @@ TEST_F (PresetActionTest, SaveAsStoresTheStateUnderATypedCategoryAndTheMenuRecal
     EXPECT_EQ (w.presetLabel(), "Tone Of Mine");
     EXPECT_FALSE (w.state().edited.get());
     EXPECT_TRUE (store().deletePreset (id));
+}
+
+// After "SAVE AS" the label, "SAVE", "DELETE" and the host's state all mean the new preset: the
+// preset loaded before is never overwritten or deleted through the new one's name.
+TEST_F (PresetActionTest, SaveAndDeleteAfterSaveAsActOnThePresetTheLabelNames)
+{
+    Editor w;
+    TwoPresets presets ("Zz Lead");
+    w.loadPresetFromMenu ("Zz Lead", "First");
+    const auto textOfFirst = store().getPresetContent (presets.a);
+    w.processor.setDelayParameter (1, 0.3125f);
+    pump (30);
+    w.saveAs ("My Lead Tone", "Zz Lead", Editor::Category::chosen);
+    const int id = presetNamed ("Zz Lead", "My Lead Tone");
+    ASSERT_GT (id, 0);
+    EXPECT_EQ (w.presetLabel(), "My Lead Tone");
+
+    // A project saved now reopens on the new preset.
+    {
+        juce::MemoryBlock chunk;
+        w.processor.getStateInformation (chunk);
+        ZorvekAmpPluginAudioProcessor reopened;
+        reopened.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (reopened.getState()->currentPresetIndex.get(), id);
+        EXPECT_FALSE (reopened.getState()->edited.get());
+    }
+
+    // A change marks the new name; "SAVE" overwrites the new preset.
+    w.processor.setDelayParameter (1, 0.6875f);
+    pump (30);
+    EXPECT_EQ (w.presetLabel(), "My Lead Tone *");
+    w.answer (ID_BTN_PRESET_SAVE, "Are you sure to overwrite this preset?", "OK");
+    EXPECT_EQ (store().getPresetContent (id), soundOf (w.processor));
+    EXPECT_EQ (store().getPresetContent (presets.a), textOfFirst);
+    EXPECT_EQ (w.presetLabel(), "My Lead Tone");
+
+    // "DELETE" removes the new preset.
+    w.answer (ID_BTN_PRESET_DELETE, "Are you sure to delete this preset?", "OK");
+    EXPECT_FALSE (store().presetExists (id));
+    EXPECT_TRUE (store().presetExists (presets.a));
+    EXPECT_EQ (store().getPresetContent (presets.a), textOfFirst);
+}
+
+// Another program holds the preset database: "DELETE", "SAVE" and "SAVE AS" say at once that they
+// failed; the editor tells once why; all work again once the other program lets go.
+TEST_F (PresetActionTest, ADeleteOrSaveTheDatabaseRefusesSaysSo)
+{
+    UserNotices::resetForTests();
+    Editor w;
+    TwoPresets presets ("Zz Held");
+    w.loadPresetFromMenu ("Zz Held", "First");
+    const auto file = PresetsManager::getDefaultDatabaseFile();
+    SqliteDatabase other;
+    ASSERT_TRUE (other.open (file.getFullPathName()).isEmpty());
+    ASSERT_EQ (other.exec ("BEGIN EXCLUSIVE"), "");
+
+    w.answer (ID_BTN_PRESET_DELETE, "Are you sure to delete this preset?", "OK");
+    answerMessage ("Error", "Preset delete failed", juce::MessageBoxIconType::WarningIcon);
+    // The database staying out of reach is told once, a moment later.
+    answerMessage ("Error", "The preset file \"" + file.getFullPathName() + "\" cannot be used at the moment (another "
+                   "program may be holding it). Until it can, presets cannot be saved or deleted, and the preset list "
+                   "may be incomplete.", juce::MessageBoxIconType::WarningIcon);
+
+    w.processor.setDelayParameter (1, 0.5625f);
+    pump (30);
+    w.answer (ID_BTN_PRESET_SAVE, "Are you sure to overwrite this preset?", "OK");
+    answerMessage ("Error", "Preset save failed", juce::MessageBoxIconType::WarningIcon);
+    w.saveAs ("Held Back", "Zz Held", Editor::Category::chosen);
+    answerMessage ("Error", "Preset save failed", juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (waitForAlert (300), nullptr);
+    EXPECT_EQ (w.presetLabel(), "First *");
+    EXPECT_EQ (w.state().currentPresetIndex.get(), presets.a);
+
+    ASSERT_EQ (other.exec ("ROLLBACK"), "");
+    EXPECT_TRUE (store().presetExists (presets.a));
+    EXPECT_EQ (presetNamed ("Zz Held", "Held Back"), 0);
+    w.answer (ID_BTN_PRESET_DELETE, "Are you sure to delete this preset?", "OK");
+    EXPECT_EQ (waitForAlert (300), nullptr);
+    EXPECT_FALSE (store().presetExists (presets.a));
+    UserNotices::resetForTests();
+}
+
+// A preset file that cannot be read: the editor says once, in the user's terms, where the old
+// file was kept, and the factory presets are there to play.
+TEST_F (PresetActionTest, ADamagedPresetFileIsToldOnceWithWhereItWasKept)
+{
+    delete PresetsManager::getInstanceWithoutCreating(); // the next processor opens the file afresh
+    const auto file = PresetsManager::getDefaultDatabaseFile();
+    const auto folder = file.getParentDirectory();
+    for (const auto& old : folder.findChildFiles (juce::File::findFiles, false, "Presets.db.damaged*"))
+        old.deleteFile();
+    ASSERT_TRUE (file.replaceWithText ("My notes, not a database."));
+    UserNotices::resetForTests();
+    {
+        Editor w;
+        const auto a = waitForMessage();
+        ASSERT_NE (a.box, nullptr);
+        EXPECT_EQ (a.title, "Error");
+        EXPECT_EQ (a.text, "The preset file could not be read, so a new one with the factory presets was made. "
+                           "The old file was kept as \"Presets.db.damaged\" in \"" + folder.getFullPathName() + "\".");
+        EXPECT_EQ (a.icon, juce::MessageBoxIconType::WarningIcon);
+        for (float scale : { 1.0f, 2.0f })
+            saveSnapshot (a.box->createComponentSnapshot (a.box->getLocalBounds(), true, scale),
+                          scale == 1.0f ? "notice-damaged-preset-file@1x" : "notice-damaged-preset-file@2x");
+        EXPECT_TRUE (clickAlertButton (*a.box, "OK"));
+        EXPECT_EQ (waitForAlert (300), nullptr);
+        EXPECT_EQ (folder.getChildFile ("Presets.db.damaged").loadFileAsString(), "My notes, not a database.");
+        w.loadPresetFromMenu ("Crunch", "Brit 800");
+        EXPECT_EQ (w.state().currentPresetIndex.get(), 11);
+    }
+    {
+        Editor w;
+        EXPECT_EQ (waitForAlert (300), nullptr);
+    }
 }
 
 TEST_F (PresetActionTest, SaveAsWithoutANameOrCategoryIsRefusedWithAMessage)

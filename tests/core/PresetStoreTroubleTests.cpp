@@ -1,0 +1,463 @@
+// The preset store and the factory files when things go wrong as they do for users: a full disk
+// on the first start, files left broken by an earlier run, a damaged preset file, a database
+// another program holds locked, a read-only folder. Nothing of the user's is lost, nothing waits
+// long, and the user is told once.
+#include "ChildProcess.h"
+#include "CoreTestHelpers.h"
+#include "core/FactoryImpulseResponses.h"
+#include "core/MIDIConfig.h"
+#include "core/PluginProcessor.h"
+#include "core/PresetsManager.h"
+#include "core/UserNotices.h"
+#include "support/MidiBlocks.h"
+
+#include <QuarvoData.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <thread>
+
+namespace
+{
+const juce::StringArray factoryCatalogs { "Clean", "Crunch", "HiGain", "Bass" };
+
+juce::File freshFolder (const juce::String& name)
+{
+    auto dir = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("store-trouble").getChildFile (name);
+    dir.deleteRecursively();
+    dir.createDirectory();
+    return dir;
+}
+
+int countPresets (PresetsManager& store)
+{
+    int n = 0;
+    for (const auto& catalog : store.getCatalogs())
+        n += store.getPresetsInCatalog (catalog).size();
+    return n;
+}
+
+// A preset database holding the factory presets and one preset of the user's, "Mine".
+juce::File databaseWithAPresetOfMine (const juce::File& folder)
+{
+    const auto file = folder.getChildFile ("Presets.db");
+    PresetsManager store (file);
+    EXPECT_TRUE (store.insertPreset ("Mine", "Mine", "<Preset Version=\"1\"/>"));
+    return file;
+}
+
+bool hasTemporaryFiles (const juce::File& folder)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+        if (entry.getFile().getFileName().contains (".partial"))
+            return true;
+    return false;
+}
+
+// The factory impulse responses by file name ("Area 51 2x12.wav"), as the archive holds them.
+std::map<juce::String, juce::MemoryBlock> factoryImpulseResponses()
+{
+    std::map<juce::String, juce::MemoryBlock> files;
+    juce::MemoryInputStream stream (QuarvoData::FactoryIRs_zip, (size_t) QuarvoData::FactoryIRs_zipSize, false);
+    juce::ZipFile zip (stream);
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto name = zip.getEntry (i)->filename;
+        if (name.endsWithChar ('/'))
+            continue;
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+        in->readIntoMemoryBlock (files[name.fromLastOccurrenceOf ("/", false, false)]);
+    }
+    return files;
+}
+
+bool installFactoryFiles (const juce::File& userData)
+{
+    return installFactoryImpulseResponses (QuarvoData::FactoryIRs_zip, (size_t) QuarvoData::FactoryIRs_zipSize, userData);
+}
+
+juce::MemoryBlock bytesOf (const juce::File& f)
+{
+    juce::MemoryBlock b;
+    f.loadFileAsData (b);
+    return b;
+}
+
+void makeOld (const juce::File& f)
+{
+    f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5));
+}
+
+struct Stopwatch
+{
+    juce::uint32 start = juce::Time::getMillisecondCounter();
+    juce::uint32 ms() const { return juce::Time::getMillisecondCounter() - start; }
+};
+
+// Nothing a user or a host waits on may stall longer than about half a second on the database;
+// the bound leaves room for a slow machine.
+constexpr juce::uint32 patience = 1000;
+
+bool waitUntil (const std::function<bool()>& done, int ms = 8000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (20);
+    return done();
+}
+
+// In a child process: folder (and everything below it) read-only, even for root, through a
+// read-only bind mount in a mount namespace of the child's own. Empty when done, else why not.
+std::string makeReadOnly (const juce::File& folder)
+{
+    if (::unshare (CLONE_NEWNS) != 0)
+    {
+        // Without the right to make mounts, a user namespace of its own gives it.
+        const auto uid = std::to_string (::getuid()), gid = std::to_string (::getgid());
+        if (::unshare (CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return std::string ("no mount namespace of its own: ") + std::strerror (errno);
+        juce::File ("/proc/self/setgroups").replaceWithText ("deny");
+        juce::File ("/proc/self/uid_map").replaceWithText ("0 " + uid + " 1");
+        juce::File ("/proc/self/gid_map").replaceWithText ("0 " + gid + " 1");
+    }
+    const auto path = folder.getFullPathName().toStdString();
+    if (::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount (path.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0
+        || ::mount (nullptr, path.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return std::string ("no read-only bind mount: ") + std::strerror (errno);
+    return {};
+}
+}
+
+//==============================================================================
+// A full disk on the first start: nothing half-written stays, the factory presets play from
+// memory, the user is told, and the next start with room writes everything.
+TEST (StoreTrouble, AFullDiskOnTheFirstStartLeavesNothingBrokenAndTheNextStartMendsIt)
+{
+    const auto userData = freshFolder ("full-disk");
+    const auto presets = userData.getChildFile ("Presets");
+    ASSERT_TRUE (presets.createDirectory());
+    const auto file = presets.getChildFile ("Presets.db");
+    const auto factory = factoryImpulseResponses();
+    ASSERT_EQ (factory.size(), 12u);
+
+    std::string unused;
+    coretest::runInChild ([&] (const coretest::ChildChecks& c)
+    {
+        // Every file of this process ends at 2500 bytes, as on a disk about to be full: some
+        // impulse responses fit, the preset database does not.
+        ::signal (SIGXFSZ, SIG_IGN);
+        const rlimit limit { 2500, 2500 };
+        c.expect (::setrlimit (RLIMIT_FSIZE, &limit) == 0, "file size limit");
+        UserNotices::resetForTests();
+        {
+            PresetsManager store (file);
+            c.expect (! file.exists(), "no preset file, rather than a cut one");
+            c.expect (store.getCatalogs() == factoryCatalogs, "the factory presets are listed");
+            c.expect (countPresets (store) == 28, "all 28 factory presets");
+            c.expect (store.getPresetContent (1).startsWith ("<Preset"), "factory preset 1 can be played");
+            c.expect (! store.insertPreset ("Mine", "Mine", "<Preset/>"), "a save fails");
+            const auto notices = UserNotices::takePending();
+            c.expect (notices.size() == 1 && notices[0].contains ("could not be made"), "the user is told once: "
+                                                                                         + notices.joinIntoString (" | ").toStdString());
+        }
+        c.expect (! installFactoryFiles (userData), "the impulse responses report that not all were written");
+        for (const auto& [name, bytes] : factory)
+        {
+            const auto written = userData.getChildFile ("Impulse Responses").getChildFile (name);
+            if (bytes.getSize() <= 2500)
+                c.expect (bytesOf (written) == bytes, name.toStdString() + " fits and is written whole");
+            else
+                c.expect (! written.exists(), name.toStdString() + " does not fit and is not there at all");
+        }
+        c.expect (! hasTemporaryFiles (userData), "no temporary file is left");
+    }, unused);
+
+    // The next start with room to spare.
+    PresetsManager store (file);
+    EXPECT_EQ (countPresets (store), 28);
+    ASSERT_TRUE (store.insertPreset ("Mine", "Mine", "<Preset/>"));
+    EXPECT_EQ (store.getLastInsertedId(), 37);
+    EXPECT_TRUE (installFactoryFiles (userData));
+    for (const auto& [name, bytes] : factory)
+        EXPECT_EQ (bytesOf (userData.getChildFile ("Impulse Responses").getChildFile (name)), bytes) << name;
+    EXPECT_FALSE (hasTemporaryFiles (userData));
+}
+
+// What a first start on a full disk left behind before files were written whole: an empty
+// preset file, a temporary file, empty and cut impulse responses. The next start mends all of
+// it and keeps what is the user's.
+TEST (StoreTrouble, FilesLeftBrokenByAnEarlierRunAreMendedAndTheUsersAreKept)
+{
+    const auto userData = freshFolder ("left-broken");
+    const auto presets = userData.getChildFile ("Presets");
+    const auto irs = userData.getChildFile ("Impulse Responses");
+    ASSERT_TRUE (presets.createDirectory() && irs.createDirectory());
+    const auto file = presets.getChildFile ("Presets.db");
+    ASSERT_TRUE (file.create());
+    const auto leftover = presets.getChildFile ("Presets.db.partial");
+    ASSERT_TRUE (leftover.replaceWithText ("half a database"));
+    makeOld (leftover);
+
+    const auto factory = factoryImpulseResponses();
+    ASSERT_TRUE (irs.getChildFile ("Area 51 2x12.wav").create());                       // empty
+    const auto& dumbell = factory.at ("Dumbell 4x12.wav");
+    ASSERT_TRUE (irs.getChildFile ("Dumbell 4x12.wav").replaceWithData (dumbell.getData(), dumbell.getSize() / 2)); // cut
+    ASSERT_TRUE (irs.getChildFile ("Fridge 8x10.wav").replaceWithText ("not a sound"));  // unreadable as a recording
+    const auto irLeftover = irs.getChildFile ("Worker 4x10.wav.partial-1234");
+    ASSERT_TRUE (irLeftover.replaceWithText ("half a recording"));
+    makeOld (irLeftover);
+    // The user's own recording under a factory name: a complete WAV file.
+    juce::MemoryBlock mine;
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            new juce::MemoryOutputStream (mine, false), 48000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        juce::AudioBuffer<float> samples (1, 300);
+        samples.clear();
+        samples.setSample (0, 0, 0.5f);
+        writer->writeFromAudioSampleBuffer (samples, 0, 300);
+    }
+    ASSERT_GT (mine.getSize(), 600u);
+    ASSERT_TRUE (irs.getChildFile ("Jazz Clean 2x12.wav").replaceWithData (mine.getData(), mine.getSize()));
+
+    PresetsManager store (file);
+    EXPECT_TRUE (store.isAvailable());
+    EXPECT_EQ (store.getCatalogs(), factoryCatalogs);
+    EXPECT_EQ (countPresets (store), 28);
+    ASSERT_TRUE (store.insertPreset ("Mine", "Mine", "<Preset/>"));
+    EXPECT_EQ (store.getLastInsertedId(), 37); // the factory sequence came with the presets
+    EXPECT_FALSE (leftover.exists());
+
+    EXPECT_TRUE (installFactoryFiles (userData));
+    for (const auto& [name, bytes] : factory)
+        if (name != "Jazz Clean 2x12.wav")
+            EXPECT_EQ (bytesOf (irs.getChildFile (name)), bytes) << name;
+    EXPECT_EQ (bytesOf (irs.getChildFile ("Jazz Clean 2x12.wav")), mine);
+    EXPECT_FALSE (hasTemporaryFiles (userData));
+
+    // A store whose user deleted every preset stays empty.
+    ASSERT_TRUE (store.getDatabase().exec ("DELETE FROM presets").isEmpty());
+    PresetsManager again (file);
+    EXPECT_EQ (countPresets (again), 0);
+}
+
+// A preset file SQLite cannot read is kept under another name, a fresh store with the factory
+// presets takes its place, and the user is told once where the old file is.
+TEST (StoreTrouble, ADamagedPresetFileIsKeptAsideAndAFreshStoreTakesItsPlace)
+{
+    juce::MemoryBlock readable;
+    {
+        const auto folder = freshFolder ("damaged-source");
+        readable = bytesOf (databaseWithAPresetOfMine (folder));
+    }
+    ASSERT_GT (readable.getSize(), 40000u);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool asideNameTaken;
+    };
+    const auto text = juce::String::repeatedString ("These are my notes, not a database.\n", 50);
+    const Case cases[] = {
+        { "not a database", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), false },
+        { "cut short", juce::MemoryBlock (readable.getData(), 20000), false },
+        { "cut short, with an older damaged file", juce::MemoryBlock (readable.getData(), 8192), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        UserNotices::resetForTests();
+        const auto folder = freshFolder ("damaged");
+        const auto file = folder.getChildFile ("Presets.db");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        const auto older = folder.getChildFile ("Presets.db.damaged");
+        if (c.asideNameTaken)
+            ASSERT_TRUE (older.replaceWithText ("kept from before"));
+        const juce::String asideName = c.asideNameTaken ? "Presets.db.damaged-2" : "Presets.db.damaged";
+
+        {
+            PresetsManager store (file);
+            EXPECT_TRUE (store.isAvailable());
+            EXPECT_EQ (store.getCatalogs(), factoryCatalogs);
+            EXPECT_EQ (countPresets (store), 28);
+            EXPECT_TRUE (store.insertPreset ("New", "Mine", "<Preset/>"));
+        }
+        EXPECT_EQ (bytesOf (folder.getChildFile (asideName)), c.bytes);
+        if (c.asideNameTaken)
+            EXPECT_EQ (older.loadFileAsString(), "kept from before");
+
+        const auto notices = UserNotices::takePending();
+        ASSERT_EQ (notices.size(), 1) << notices.joinIntoString (" | ");
+        EXPECT_TRUE (notices[0].contains ("\"" + asideName + "\"")) << notices[0];
+        EXPECT_TRUE (notices[0].contains (folder.getFullPathName())) << notices[0];
+
+        // The next start finds the new file fine and says nothing more.
+        PresetsManager next (file);
+        EXPECT_EQ (countPresets (next), 29);
+        EXPECT_TRUE (UserNotices::takePending().isEmpty());
+    }
+    UserNotices::resetForTests();
+}
+
+// Another program holds the database with an exclusive lock. Opening, reading, writing and
+// closing the store each return at once; meanwhile the store answers from what it knows, saves
+// fail, the file is never taken for damaged, and the store catches up when the lock goes.
+TEST (StoreTrouble, ALockedDatabaseNeverHoldsACallerAndIsCaughtUpWithWhenFree)
+{
+    const auto folder = freshFolder ("locked");
+    const auto file = databaseWithAPresetOfMine (folder);
+    const auto before = bytesOf (file);
+    SqliteDatabase other;
+    ASSERT_TRUE (other.open (file.getFullPathName()).isEmpty());
+    ASSERT_EQ (other.exec ("BEGIN EXCLUSIVE"), "");
+
+    // Locked from the start: the factory presets are what is known.
+    Stopwatch opening;
+    auto store = std::make_unique<PresetsManager> (file);
+    EXPECT_LT (opening.ms(), patience);
+    EXPECT_FALSE (store->isAvailable());
+    {
+        Stopwatch reading;
+        EXPECT_EQ (store->getCatalogs(), factoryCatalogs);
+        EXPECT_EQ (store->getPresetsInCatalog ("Clean").size(), 9);
+        EXPECT_EQ (store->getNeighbourPresetId (22, true), 34);
+        EXPECT_TRUE (store->getPresetContent (1).startsWith ("<Preset"));
+        EXPECT_EQ (store->getPresetName (1).name, "Country Clean");
+        EXPECT_LT (reading.ms(), patience);
+        Stopwatch writing;
+        EXPECT_FALSE (store->insertPreset ("Lost?", "Mine", "<Preset/>"));
+        EXPECT_FALSE (store->deletePreset (1));
+        EXPECT_LT (writing.ms(), 2 * patience);
+    }
+    EXPECT_FALSE (folder.getChildFile ("Presets.db.damaged").exists());
+
+    // Free again: the store catches up by itself, the user's preset shows.
+    ASSERT_EQ (other.exec ("ROLLBACK"), "");
+    ASSERT_TRUE (waitUntil ([&] { return store->isAvailable(); }));
+    EXPECT_TRUE (store->getCatalogs().contains ("Mine"));
+    EXPECT_EQ (countPresets (*store), 29);
+
+    // Another program's save shows at the next reading.
+    ASSERT_EQ (other.exec ("INSERT INTO presets(name, content, catalog) VALUES ('Theirs', '<Preset/>', 'Mine')"), "");
+    EXPECT_EQ (store->getPresetsInCatalog ("Mine").size(), 2);
+
+    // Locked while running: the list read before answers, saves fail, and quitting is quick.
+    ASSERT_EQ (other.exec ("BEGIN EXCLUSIVE"), "");
+    {
+        Stopwatch reading;
+        EXPECT_EQ (store->getPresetsInCatalog ("Mine").size(), 2);
+        EXPECT_EQ (countPresets (*store), 30);
+        EXPECT_EQ (store->getNeighbourPresetId (33, true), store->getPresetsInCatalog ("Mine")[0].id);
+        EXPECT_LT (reading.ms(), patience);
+        Stopwatch writing;
+        EXPECT_FALSE (store->updatePreset (1, "<Preset/>"));
+        EXPECT_LT (writing.ms(), patience);
+    }
+    Stopwatch quitting;
+    store.reset();
+    EXPECT_LT (quitting.ms(), patience);
+    ASSERT_EQ (other.exec ("ROLLBACK"), "");
+    EXPECT_FALSE (folder.getChildFile ("Presets.db.damaged").exists());
+    EXPECT_NE (bytesOf (file), before); // "Theirs" is in it
+    UserNotices::resetForTests();
+}
+
+// A host creates the plug-in, prepares it and renders offline with a program change while
+// another program holds the preset database: nothing waits on the lock, factory preset 1 plays
+// and the program change recalls its preset from what the store knows.
+TEST (StoreTrouble, APluginStartsAndFollowsProgramChangesWhileTheDatabaseIsLocked)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    delete PresetsManager::getInstanceWithoutCreating(); // the next processor opens it afresh
+    const auto file = PresetsManager::getDefaultDatabaseFile();
+    if (! file.existsAsFile())
+        delete PresetsManager::getInstance();
+    SqliteDatabase other;
+    ASSERT_TRUE (other.open (file.getFullPathName()).isEmpty());
+    ASSERT_EQ (other.exec ("BEGIN EXCLUSIVE"), "");
+    {
+        Stopwatch creating;
+        ZorvekAmpPluginAudioProcessor p;
+        EXPECT_LT (creating.ms(), patience);
+        MIDIConfig::setDefaults();
+        MIDIConfig::programChanges()[5].presetId = 17;
+        Stopwatch preparing;
+        p.prepareToPlay (48000.0, 128);
+        EXPECT_LT (preparing.ms(), patience);
+        EXPECT_EQ (p.getState()->currentPresetIndex.get(), 1);
+        EXPECT_EQ (p.getState()->ampId.get(), 905);
+
+        p.setNonRealtime (true);
+        Stopwatch rendering;
+        playMidi (p, { juce::MidiMessage::programChange (1, 5) });
+        EXPECT_LT (rendering.ms(), patience);
+        EXPECT_EQ (p.getState()->currentPresetIndex.get(), 17);
+        EXPECT_EQ (p.getState()->ampId.get(), 919);
+    }
+    MIDIConfig::setDefaults();
+    ASSERT_EQ (other.exec ("ROLLBACK"), "");
+    ASSERT_TRUE (waitUntil ([] { return PresetsManager::getInstance()->isAvailable(); }));
+    UserNotices::resetForTests();
+}
+
+// A read-only folder (root included): the presets in it play, every write reports failure, the
+// user is told once that presets cannot be saved there, and the file is left as it was. Without
+// a preset file the factory presets play from memory.
+TEST (StoreTrouble, OnAReadOnlyFolderPresetsPlayAndSavesFailWithOneWord)
+{
+    const auto root = freshFolder ("read-only");
+    const auto withFile = root.getChildFile ("with-file");
+    const auto empty = root.getChildFile ("empty");
+    ASSERT_TRUE (withFile.createDirectory() && empty.createDirectory());
+    const auto file = databaseWithAPresetOfMine (withFile);
+    const auto before = bytesOf (file);
+
+    std::string skip;
+    const bool ran = coretest::runInChild ([&] (const coretest::ChildChecks& c)
+    {
+        if (const auto why = makeReadOnly (root); ! why.empty())
+        {
+            c.skip (why);
+            return;
+        }
+        c.expect (! empty.getChildFile ("probe").create().wasOk(), "the folder is read-only");
+        UserNotices::resetForTests();
+        {
+            PresetsManager store (file);
+            c.expect (store.isAvailable(), "the store reads the file");
+            c.expect (store.getPresetsInCatalog ("Mine").size() == 1, "the user's preset is listed");
+            c.expect (store.getPresetContent (1).startsWith ("<Preset"), "a preset can be played");
+            c.expect (! store.insertPreset ("New", "Mine", "<Preset/>"), "a save fails");
+            c.expect (! store.updatePreset (1, "<Preset/>"), "an overwrite fails");
+            c.expect (! store.deletePreset (1), "a delete fails");
+            c.expect (store.presetExists (1), "the preset is still there");
+            const auto notices = UserNotices::takePending();
+            c.expect (notices.size() == 1 && notices[0].contains ("read-only"), "told once: "
+                                                                                 + notices.joinIntoString (" | ").toStdString());
+        }
+        UserNotices::resetForTests();
+        {
+            PresetsManager store (empty.getChildFile ("Presets.db"));
+            c.expect (countPresets (store) == 28, "the factory presets are listed");
+            c.expect (store.getPresetContent (1).startsWith ("<Preset"), "factory preset 1 can be played");
+            c.expect (! store.insertPreset ("New", "Mine", "<Preset/>"), "a save fails");
+            const auto notices = UserNotices::takePending();
+            c.expect (notices.size() == 1 && notices[0].contains ("cannot be saved"), "told once: "
+                                                                                       + notices.joinIntoString (" | ").toStdString());
+        }
+        c.expect (! installFactoryFiles (empty), "the impulse responses report that they were not written");
+    }, skip);
+    if (! ran)
+        GTEST_SKIP() << skip;
+    EXPECT_EQ (bytesOf (file), before);
+    EXPECT_EQ (empty.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
