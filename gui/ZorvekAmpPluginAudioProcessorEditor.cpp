@@ -519,6 +519,7 @@ void ZorvekAmpPluginAudioProcessorEditor::saveNewPreset (const juce::String& nam
     state.currentPresetIndex = store->getLastInsertedId();
     state.edited = false;
     setPresetLabel (name);
+    processor.notifyHostOfStateChange(); // the host's copy still names the earlier preset
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::savePreset()

@@ -311,11 +311,14 @@ TEST_F (PresetActionTest, SaveAndDeleteAfterSaveAsActOnThePresetTheLabelNames)
     w.loadPresetFromMenu ("Zz Lead", "First");
     const auto textOfFirst = store().getPresetContent (presets.a);
     w.processor.setDelayParameter (1, 0.3125f);
-    pump (30);
+    pump (300);
+    const HostNotices notices (w.processor);
     w.saveAs ("My Lead Tone", "Zz Lead", Editor::Category::chosen);
     const int id = presetNamed ("Zz Lead", "My Lead Tone");
     ASSERT_GT (id, 0);
     EXPECT_EQ (w.presetLabel(), "My Lead Tone");
+    // The host's copy of the state still names the earlier preset as edited: it is told.
+    EXPECT_TRUE (pumpUntil ([&] { return notices.count() == 1; }));
 
     // A project saved now reopens on the new preset.
     {
