@@ -57,6 +57,40 @@ bool moveWithoutReplacing (const juce::File& from, const juce::File& to)
     return ::rename (source.c_str(), destination.c_str()) == 0;
 }
 
+juce::File moveAside (const juce::File& file, const juce::StringArray& companionSuffixes)
+{
+    for (int n = 1; n < 1000; ++n)
+    {
+        const auto asideName = file.getFileName() + ".damaged" + (n > 1 ? "-" + juce::String (n) : juce::String());
+        const auto aside = file.getSiblingFile (asideName);
+        const auto taken = [&]
+        {
+            if (aside.exists())
+                return true;
+            for (const auto& suffix : companionSuffixes)
+                if (file.getSiblingFile (asideName + suffix).exists())
+                    return true;
+            return false;
+        };
+        if (taken())
+            continue;
+        if (! moveWithoutReplacing (file, aside))
+        {
+            if (aside.exists())
+                continue; // taken a moment ago by someone else
+            return {};
+        }
+        for (const auto& suffix : companionSuffixes)
+        {
+            const auto companion = file.getSiblingFile (file.getFileName() + suffix);
+            if (companion.exists())
+                moveWithoutReplacing (companion, file.getSiblingFile (asideName + suffix));
+        }
+        return aside;
+    }
+    return {};
+}
+
 bool write (const juce::File& target, const void* data, std::size_t size, bool replaceExisting)
 {
     if (target == juce::File() || (data == nullptr && size > 0))

@@ -18,6 +18,12 @@ bool write (const juce::File& target, const void* data, std::size_t size, bool r
 // Gives from the name to, unless something is already called to. True when moved.
 bool moveWithoutReplacing (const juce::File& from, const juce::File& to);
 
+// Moves a file the program cannot read out of the way, never over another file: to
+// "<name>.damaged", or "<name>.damaged-2" and so on when that is taken. Files beside it whose
+// names add one of companionSuffixes to its name (a database's journal) go with it under the
+// same new name. The new place, or no file when nothing was moved.
+juce::File moveAside (const juce::File& file, const juce::StringArray& companionSuffixes = {});
+
 // Removes temporary files that an interrupted write of target left beside it. A file a write
 // of this program is still filling is younger than a minute and is left to it.
 void removeLeftovers (const juce::File& target);

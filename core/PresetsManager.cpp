@@ -344,33 +344,16 @@ int PresetsManager::readRows()
 bool PresetsManager::keepDamagedFileAside()
 {
     database.close();
-    for (int n = 1; n < 1000; ++n)
-    {
-        const auto asideName = file.getFileName() + ".damaged" + (n > 1 ? "-" + juce::String (n) : juce::String());
-        const auto aside = file.getSiblingFile (asideName);
-        if (aside.exists() || aside.getSiblingFile (asideName + "-journal").exists())
-            continue;
-        if (! CompleteFiles::moveWithoutReplacing (file, aside))
-        {
-            if (aside.exists())
-                continue; // taken a moment ago by someone else
-            return false;
-        }
-        // SQLite's own files of the damaged database go with it: a journal left beside the new
-        // file would be played back into it.
-        for (const char* companion : { "-journal", "-wal", "-shm" })
-        {
-            const auto from = file.getSiblingFile (file.getFileName() + companion);
-            if (from.exists())
-                CompleteFiles::moveWithoutReplacing (from, file.getSiblingFile (asideName + companion));
-        }
-        writeFactoryImage (file);
-        UserNotices::report (damagedNotice, "The preset file could not be read, so a new one with the factory presets was made. "
-                                            "The old file was kept as \"" + asideName + "\" in \""
-                                                + file.getParentDirectory().getFullPathName() + "\".");
-        return true;
-    }
-    return false;
+    // SQLite's own files of the damaged database go with it: a journal left beside the new file
+    // would be played back into it.
+    const auto aside = CompleteFiles::moveAside (file, { "-journal", "-wal", "-shm" });
+    if (aside == juce::File())
+        return false;
+    writeFactoryImage (file);
+    UserNotices::report (damagedNotice, "The preset file could not be read, so a new one with the factory presets was made. "
+                                        "The old file was kept as \"" + aside.getFileName() + "\" in \""
+                                            + file.getParentDirectory().getFullPathName() + "\".");
+    return true;
 }
 
 void PresetsManager::tellIfNotWritable()

@@ -1,4 +1,5 @@
 #include "Settings.h"
+#include "CompleteFiles.h"
 #include "Constants.h"
 #include "UserFolders.h"
 #include "UserNotices.h"
@@ -25,14 +26,6 @@ namespace
 // Orders the plug-in settings file's users in this process: a check for damage and its rename
 // against each other, and each write's reload-change-save against the others.
 std::recursive_mutex settingsFileLock;
-
-juce::File firstFreeDamagedName (const juce::File& file)
-{
-    auto kept = file.getSiblingFile (file.getFileName() + ".damaged");
-    for (int n = 2; kept.exists(); ++n)
-        kept = file.getSiblingFile (file.getFileName() + ".damaged-" + juce::String (n));
-    return kept;
-}
 }
 
 juce::File keepAsideIfDamaged (juce::PropertiesFile& settings)
@@ -42,8 +35,8 @@ juce::File keepAsideIfDamaged (juce::PropertiesFile& settings)
     if (settings.isValidFile() || ! file.existsAsFile() || file.getSize() == 0)
         return {};
 
-    const auto kept = firstFreeDamagedName (file);
-    if (! file.moveFileTo (kept))
+    const auto kept = CompleteFiles::moveAside (file);
+    if (kept == juce::File())
     {
         // Another program moved or replaced it in between: read what is there now.
         if (! file.existsAsFile())
