@@ -53,6 +53,13 @@ juce::File databaseWithAPresetOfMine (const juce::File& folder)
     return file;
 }
 
+// In a child process: the user was told exactly one thing, in these words among others.
+void expectToldOnce (const coretest::ChildChecks& c, const juce::String& words)
+{
+    const auto notices = UserNotices::takePending();
+    c.expect (notices.size() == 1 && notices[0].contains (words), "told once: " + notices.joinIntoString (" | ").toStdString());
+}
+
 bool hasTemporaryFiles (const juce::File& folder)
 {
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
@@ -164,9 +171,7 @@ TEST (StoreTrouble, AFullDiskOnTheFirstStartLeavesNothingBrokenAndTheNextStartMe
             c.expect (countPresets (store) == 28, "all 28 factory presets");
             c.expect (store.getPresetContent (1).startsWith ("<Preset"), "factory preset 1 can be played");
             c.expect (! store.insertPreset ("Mine", "Mine", "<Preset/>"), "a save fails");
-            const auto notices = UserNotices::takePending();
-            c.expect (notices.size() == 1 && notices[0].contains ("could not be made"), "the user is told once: "
-                                                                                         + notices.joinIntoString (" | ").toStdString());
+            expectToldOnce (c, "could not be made");
         }
         c.expect (! installFactoryFiles (userData), "the impulse responses report that not all were written");
         for (const auto& [name, bytes] : factory)
@@ -440,9 +445,7 @@ TEST (StoreTrouble, OnAReadOnlyFolderPresetsPlayAndSavesFailWithOneWord)
             c.expect (! store.updatePreset (1, "<Preset/>"), "an overwrite fails");
             c.expect (! store.deletePreset (1), "a delete fails");
             c.expect (store.presetExists (1), "the preset is still there");
-            const auto notices = UserNotices::takePending();
-            c.expect (notices.size() == 1 && notices[0].contains ("read-only"), "told once: "
-                                                                                 + notices.joinIntoString (" | ").toStdString());
+            expectToldOnce (c, "read-only");
         }
         UserNotices::resetForTests();
         {
@@ -450,9 +453,7 @@ TEST (StoreTrouble, OnAReadOnlyFolderPresetsPlayAndSavesFailWithOneWord)
             c.expect (countPresets (store) == 28, "the factory presets are listed");
             c.expect (store.getPresetContent (1).startsWith ("<Preset"), "factory preset 1 can be played");
             c.expect (! store.insertPreset ("New", "Mine", "<Preset/>"), "a save fails");
-            const auto notices = UserNotices::takePending();
-            c.expect (notices.size() == 1 && notices[0].contains ("cannot be saved"), "told once: "
-                                                                                       + notices.joinIntoString (" | ").toStdString());
+            expectToldOnce (c, "cannot be saved");
         }
         c.expect (! installFactoryFiles (empty), "the impulse responses report that they were not written");
     }, skip);
