@@ -30,6 +30,19 @@ int pixelsUnlike (const juce::Image& image, juce::Rectangle<int> area, juce::Col
                 ++count;
     return count;
 }
+
+// The MIDI dialog's two tabs with these labels, the first in front, at bounds.
+juce::TabbedButtonBar* midiTabs (const juce::String& programChange, const juce::String& controlChange, juce::Rectangle<int> bounds)
+{
+    auto* tabs = new juce::TabbedButtonBar (juce::TabbedButtonBar::TabsAtTop);
+    tabs->addTab (programChange, juce::Colours::black, -1);
+    tabs->addTab (controlChange, juce::Colours::black, -1);
+    tabs->getTabButton (0)->setComponentID (ID_BAR_BTN_MIDI_PC);
+    tabs->getTabButton (1)->setComponentID (ID_BAR_BTN_MIDI_CC);
+    tabs->setCurrentTabIndex (0);
+    tabs->setBounds (bounds);
+    return tabs;
+}
 }
 
 TEST (LookAndFeel, OneSharedInstanceIsTheDesktopDefaultWhileHeld)
@@ -261,13 +274,7 @@ TEST (LookAndFeel, DialogControlsAsDrawn)
     load->setComponentID (ID_BTN_LOAD_IR);
     load->setBounds (100, 10, 80, 26);
 
-    auto* tabs = new juce::TabbedButtonBar (juce::TabbedButtonBar::TabsAtTop);
-    tabs->addTab ("Program Change", juce::Colours::black, -1);
-    tabs->addTab ("Control Change", juce::Colours::black, -1);
-    tabs->getTabButton (0)->setComponentID (ID_BAR_BTN_MIDI_PC);
-    tabs->getTabButton (1)->setComponentID (ID_BAR_BTN_MIDI_CC);
-    tabs->setCurrentTabIndex (0);
-    tabs->setBounds (10, 50, 240, 30);
+    auto* tabs = midiTabs ("Program Change", "Control Change", { 10, 50, 240, 30 });
 
     auto* header = new juce::TableHeaderComponent();
     header->addColumn ("Program", 1, 120);
@@ -320,13 +327,7 @@ TEST (LookAndFeel, DialogControlsAsDrawn)
 TEST (LookAndFeel, TabTextTooLongForItsTabGetsSmallerRatherThanReachItsEnds)
 {
     TestWindow window (260, 50);
-    auto* tabs = new juce::TabbedButtonBar (juce::TabbedButtonBar::TabsAtTop);
-    tabs->addTab ("Program Change Assignments", juce::Colours::black, -1);
-    tabs->addTab ("Control Change Assignments", juce::Colours::black, -1);
-    tabs->getTabButton (0)->setComponentID (ID_BAR_BTN_MIDI_PC);
-    tabs->getTabButton (1)->setComponentID (ID_BAR_BTN_MIDI_CC);
-    tabs->setCurrentTabIndex (0);
-    tabs->setBounds (10, 10, 240, 30);
+    auto* tabs = midiTabs ("Program Change Assignments", "Control Change Assignments", { 10, 10, 240, 30 });
     window.addAndMakeVisible (tabs);
 
     for (const float scale : { 1.0f, 2.0f })
