@@ -4,7 +4,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
-  build-essential cmake ninja-build pkg-config git \
+  build-essential cmake ninja-build pkg-config git patch \
   juce-modules-source libflac-dev libvorbis-dev libogg-dev libsqlite3-dev libsoxr-dev zlib1g-dev libfftw3-dev \
   libgtest-dev libbenchmark-dev \
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev \

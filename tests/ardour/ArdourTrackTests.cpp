@@ -1,9 +1,14 @@
 // The built VST3 in a real third-party host: Debian's Ardour 7, headless. Ardour's own scanner
 // reads the bundle, then its Lua session tool (TrackRender.lua) makes a session on the "None
-// (Dummy)" backend, plays noise through the plug-in on mono and stereo tracks and renders each
-// track after the plug-in. Ardour only ever sees a private folder: its configuration, plug-in
-// cache and data live in the test's temporary home.
+// (Dummy)" backend, plays noise through the plug-in and renders the track after the plug-in: on
+// mono and stereo tracks, and around Ardour's own preset save and load. Ardour only ever sees a
+// private folder: its configuration, plug-in cache and data live in the test's temporary home.
+#include "support/MidiBlocks.h"
+
+#include "core/MIDIConfig.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +74,8 @@ struct Run
 
 Run runWithTimeLimit (const juce::StringPairArray& environment, const juce::StringArray& command, int seconds)
 {
-    juce::StringArray args { "timeout", "-k", "10", juce::String (seconds), "env" };
+    // Line-buffered output: what a killed program printed last says where it hung.
+    juce::StringArray args { "timeout", "-k", "10", juce::String (seconds), "stdbuf", "-oL", "env" };
     for (const auto& key : environment.getAllKeys())
         args.add (key + "=" + environment[key]);
     args.addArray (command);
@@ -92,6 +98,13 @@ struct RenderedTrack
     std::vector<std::vector<float>> channels;
 };
 
+// What one run of TrackRender.lua left: each rendering by name, and every line it printed.
+struct SessionRun
+{
+    std::map<juce::String, RenderedTrack> tracks;
+    juce::StringArray lines;
+};
+
 std::vector<float> readMonoFile (const juce::File& file)
 {
     juce::WavAudioFormat wav;
@@ -103,8 +116,9 @@ std::vector<float> readMonoFile (const juce::File& file)
     return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
 }
 
-// Makes the private Ardour folder, scans the bundle and renders the tracks of TrackRender.lua.
-std::map<juce::String, RenderedTrack> renderInArdour (juce::String& error)
+// Makes the private Ardour folder, scans the bundle and runs TrackRender.lua with the given
+// arguments after the common ones, within a time limit.
+SessionRun renderInArdour (juce::String& error, const juce::StringArray& modeArguments = {}, int seconds = 300)
 {
     Ardour ardour;
     if (! findArdour (ardour, error))
@@ -143,12 +157,14 @@ std::map<juce::String, RenderedTrack> renderInArdour (juce::String& error)
     }
 
     const auto session = work.getChildFile ("session");
-    const auto run = runWithTimeLimit (environment,
-                                       { ardour.luaSession.getFullPathName(), QUARVO_ARDOUR_SCRIPT, session.getFullPathName(),
-                                         juce::String (kRate), juce::String (kFrames), kPluginName },
-                                       300);
-    const auto lines = juce::StringArray::fromLines (run.output);
-    std::map<juce::String, RenderedTrack> tracks;
+    juce::StringArray command { ardour.luaSession.getFullPathName(), QUARVO_ARDOUR_SCRIPT, session.getFullPathName(),
+                                juce::String (kRate), juce::String (kFrames), kPluginName };
+    command.addArray (modeArguments);
+    const auto run = runWithTimeLimit (environment, command, seconds);
+    SessionRun result;
+    result.lines = juce::StringArray::fromLines (run.output);
+    const auto& lines = result.lines;
+    auto& tracks = result.tracks;
     for (const auto& line : lines)
     {
         // QUARVO: track NAME strict-io BOOL plugin-in N plugin-out N files PATH|PATH
@@ -160,10 +176,13 @@ std::map<juce::String, RenderedTrack> renderInArdour (juce::String& error)
         for (const auto& path : juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (" files ", false, false), "|", ""))
             track.channels.push_back (readMonoFile (juce::File (path)));
     }
-    if (run.exitCode != 0 || tracks.empty())
-        error = "Ardour's session run failed (exit " + juce::String (run.exitCode) + "), last lines:\n"
-                + lines.joinIntoString ("\n", juce::jmax (0, lines.size() - 30));
-    return tracks;
+    if (run.exitCode == 124)
+        error = "Ardour did not finish within " + juce::String (seconds) + " s (it hung), last lines:\n";
+    else if (run.exitCode != 0 || tracks.empty())
+        error = "Ardour's session run failed (exit " + juce::String (run.exitCode) + "), last lines:\n";
+    if (error.isNotEmpty())
+        error += lines.joinIntoString ("\n", juce::jmax (0, lines.size() - 30));
+    return result;
 }
 
 // RMS in dB over the second half of the render (the chain has settled by then); -inf
@@ -188,7 +207,7 @@ double levelDb (const std::vector<float>& samples)
 TEST (Ardour, TheProcessedGuitarIsHeardOnMonoAndStereoTracks)
 {
     juce::String error;
-    const auto tracks = renderInArdour (error);
+    const auto tracks = renderInArdour (error).tracks;
     ASSERT_TRUE (error.isEmpty()) << error;
 
     struct Expected
@@ -221,4 +240,115 @@ TEST (Ardour, TheProcessedGuitarIsHeardOnMonoAndStereoTracks)
             EXPECT_NEAR (level, reference, 1.5) << "channel " << c << " (digital silence is -inf)";
         }
     }
+}
+
+namespace
+{
+// A host preset of the plug-in holding factory preset `presetId`, in the VST3 preset format that
+// Ardour's preset controls write: made in this process through the framework's own VST3 hosting,
+// the preset recalled by a MIDI program change.
+juce::MemoryBlock hostPresetOfFactoryPreset (int presetId, juce::String& error)
+{
+    constexpr int program = 5;
+    MIDIConfig::getInstance();
+    MIDIConfig::programChanges()[program].presetId = presetId;
+    MIDIConfig::saveSettings(); // the plug-in reads the map when its first instance starts
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, QUARVO_VST3_PATH);
+    if (types.isEmpty())
+    {
+        error = "cannot load " + juce::String (QUARVO_VST3_PATH);
+        return {};
+    }
+    auto plugin = format.createInstanceFromDescription (*types[0], kRate, 256, error);
+    if (plugin == nullptr)
+        return {};
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (kRate, 256);
+
+    struct PresetReader : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { preset = client.getPreset(); }
+        juce::MemoryBlock preset;
+    };
+    const auto presetNow = [&plugin]
+    {
+        PresetReader reader;
+        plugin->getExtensions (reader);
+        return reader.preset;
+    };
+    const auto before = presetNow();
+    playMidi (*plugin, { juce::MidiMessage::programChange (1, program) });
+    // The recall is built on the plug-in's own message thread.
+    for (int waited = 0; waited < 10000 && presetNow() == before; waited += 20)
+        juce::Thread::sleep (20);
+    const auto after = presetNow();
+    if (after.isEmpty() || after == before)
+        error = "the plug-in did not recall factory preset " + juce::String (presetId) + " on a program change";
+    plugin->releaseResources();
+    return after;
+}
+
+// How bright a rendering is: the level of its first difference against its own level, in dB
+// (higher for more treble).
+double brightnessDb (const std::vector<float>& samples)
+{
+    std::vector<float> difference (samples.size());
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        difference[i] = samples[i] - samples[i - 1];
+    return levelDb (difference) - levelDb (samples);
+}
+}
+
+// Ardour's own preset controls (the "+" in a plug-in window's bar, then its preset list) save the
+// plug-in's state as a host preset and load it back. Ardour 7.3 loads a preset holding a lock that
+// its answer to "parameter values changed" takes again on the same thread: the plug-in must not
+// ask for that answer from inside the load, or Ardour waits on itself for good. After each load
+// the preset's sound is what plays.
+TEST (Ardour, HostPresetsLoadWithoutHangingAndPlayTheirState)
+{
+    // A dark, dirty bass amplifier against the bright clean guitar of the initial factory preset.
+    juce::String error;
+    const auto other = hostPresetOfFactoryPreset (25, error);
+    ASSERT_TRUE (error.isEmpty()) << error;
+    // Where Ardour keeps a user's VST3 presets: ~/.vst3/presets/<maker>/<plug-in>/.
+    const auto presets = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                             .getChildFile (".vst3/presets/Zorvek").getChildFile (kPluginName);
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (presets.getChildFile ("Other.vstpreset").replaceWithData (other.getData(), other.getSize()));
+
+    // A few seconds when the loads return; a hang meets the time limit.
+    const auto run = renderInArdour (error, { "presets", "Other" }, 120);
+    ASSERT_TRUE (error.isEmpty()) << error;
+    EXPECT_TRUE (presets.getChildFile ("Saved.vstpreset").existsAsFile()) << "Ardour saved its preset elsewhere";
+    int loads = 0;
+    for (const auto& line : run.lines)
+        loads += line.startsWith ("QUARVO: preset ") ? 1 : 0;
+    EXPECT_EQ (loads, 2) << run.lines.joinIntoString ("\n");
+
+    struct Sound
+    {
+        double level, brightness;
+    };
+    std::map<juce::String, Sound> sounds;
+    for (const char* name : { "saved", "other", "reloaded" })
+    {
+        ASSERT_EQ (run.tracks.count (name), 1u) << name;
+        const auto& channels = run.tracks.at (name).channels;
+        ASSERT_EQ (channels.size(), 2u) << name;
+        ASSERT_EQ (channels[0].size(), static_cast<std::size_t> (kFrames)) << name;
+        sounds[name] = { levelDb (channels[0]), brightnessDb (channels[0]) };
+        ASSERT_GT (sounds[name].level, -60.0) << name << " is silent";
+    }
+    // The other preset sounds clearly different; loading the saved one brings its sound back.
+    const auto& saved = sounds["saved"];
+    const auto& changed = sounds["other"];
+    const auto& reloaded = sounds["reloaded"];
+    EXPECT_GT (std::abs (changed.brightness - saved.brightness), 6.0)
+        << "saved " << saved.brightness << " dB, other " << changed.brightness << " dB";
+    EXPECT_NEAR (reloaded.level, saved.level, 1.0);
+    EXPECT_NEAR (reloaded.brightness, saved.brightness, 1.0);
 }

@@ -1,23 +1,31 @@
 -- Run by Ardour's headless Lua session tool (luasession, the program behind ardour7-lua):
 --
---   luasession TrackRender.lua SESSION_FOLDER RATE FRAMES PLUGIN_NAME
+--   luasession TrackRender.lua SESSION_FOLDER RATE FRAMES PLUGIN_NAME [presets OTHER_PRESET]
 --
--- Makes a session at RATE on the "None (Dummy)" backend with three audio tracks: "mono" (one
--- input, strict I/O: a new track as Ardour's "Add Track" dialog makes it by default), "mono-wide"
--- (one input, strict I/O off, so the plug-in's two outputs both go on) and "stereo" (two inputs,
--- strict I/O). Each plays pink noise from Ardour's own generator into the VST3 called
--- PLUGIN_NAME; FRAMES samples of each track are rendered after the plug-in with Ardour's "bounce
--- with processing" (the track's own channels, no panner, no master bus). For each track it prints
+-- Makes a session at RATE on the "None (Dummy)" backend. Without "presets" it has three audio
+-- tracks: "mono" (one input, strict I/O: a new track as Ardour's "Add Track" dialog makes it by
+-- default), "mono-wide" (one input, strict I/O off, so the plug-in's two outputs both go on) and
+-- "stereo" (two inputs, strict I/O). Each plays pink noise from Ardour's own generator into the
+-- VST3 called PLUGIN_NAME; FRAMES samples of each track are rendered after the plug-in with
+-- Ardour's "bounce with processing" (the track's own channels, no panner, no master bus).
+--
+-- With "presets" one stereo track goes through Ardour's own preset controls, as the "+" and the
+-- preset list in a plug-in window's bar do: rendered as the plug-in starts ("saved"), its state
+-- saved as a host preset, the host preset OTHER_PRESET (a file the caller put in place) loaded
+-- and rendered ("other"), the saved preset loaded back and rendered ("reloaded").
+--
+-- Each rendering prints
 --
 --   QUARVO: track NAME strict-io BOOL plugin-in N plugin-out N files PATH[|PATH...]
 --
--- Every failure raises a Lua error, which makes luasession exit non-zero.
+-- and each preset load "QUARVO: preset LABEL loaded in MS ms". Every failure raises a Lua
+-- error, which makes luasession exit non-zero.
 
 local function fail (msg) error ("QUARVO: " .. msg, 0) end
 
-local folder, rate, frames, pluginName = arg[1], tonumber (arg[2]), tonumber (arg[3]), arg[4]
-if not (folder and rate and frames and pluginName) then
-	fail ("usage: TrackRender.lua SESSION_FOLDER RATE FRAMES PLUGIN_NAME")
+local folder, rate, frames, pluginName, mode, otherPreset = arg[1], tonumber (arg[2]), tonumber (arg[3]), arg[4], arg[5], arg[6]
+if not (folder and rate and frames and pluginName) or (mode and not (mode == "presets" and otherPreset)) then
+	fail ("usage: TrackRender.lua SESSION_FOLDER RATE FRAMES PLUGIN_NAME [presets OTHER_PRESET]")
 end
 
 if not AudioEngine:set_backend ("None (Dummy)", "", "") then fail ("no None (Dummy) backend") end
@@ -30,7 +38,8 @@ for info in ARDOUR.LuaAPI.list_plugins ():iter () do
 end
 if not uid then fail ("Ardour knows no VST3 named " .. pluginName) end
 
-local function render (name, inputs, strictIO)
+-- A track playing pink noise into the plug-in; the track and the plug-in's insert.
+local function addTrack (name, inputs, strictIO)
 	local tracks = Session:new_audio_track (inputs, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
 	                                        ARDOUR.TrackMode.Normal, false)
 	if tracks:size () ~= 1 then fail ("cannot add the " .. name .. " track") end
@@ -51,10 +60,13 @@ local function render (name, inputs, strictIO)
 		fail ("Ardour refused " .. pluginName .. " on the " .. name .. " track")
 	end
 	if not plugin:active () then fail (pluginName .. " is not active on the " .. name .. " track") end
-	local insert = plugin:to_insert ()
+	return track, plugin:to_insert ()
+end
 
+-- Renders FRAMES samples of the track after the plug-in, as NAME.
+local function render (track, insert, name)
 	local region = track:bounce_range (0, frames, ARDOUR.InterThreadInfo (), track:main_outs (), false, name)
-	if region:isnil () then fail ("bouncing the " .. name .. " track failed") end
+	if region:isnil () then fail ("bouncing " .. name .. " failed") end
 	local files = {}
 	for c = 0, region:to_audioregion ():n_channels () - 1 do
 		files[#files + 1] = region:source (c):to_filesource ():path ()
@@ -64,9 +76,32 @@ local function render (name, inputs, strictIO)
 		table.concat (files, "|")))
 end
 
-render ("mono", 1, true)
-render ("mono-wide", 1, false)
-render ("stereo", 2, true)
+-- Loads a host preset as the plug-in window's preset list does; a hang here is what the
+-- caller's time limit catches.
+local function loadPreset (plugin, preset)
+	local start = ARDOUR.LuaAPI.monotonic_time ()
+	if not plugin:load_preset (preset) then fail ("Ardour could not load the preset " .. preset.label) end
+	print (string.format ("QUARVO: preset %s loaded in %.0f ms", preset.label, (ARDOUR.LuaAPI.monotonic_time () - start) / 1000))
+end
+
+if mode == "presets" then
+	local track, insert = addTrack ("presets", 2, true)
+	local plugin = insert:plugin (0)
+	render (track, insert, "saved")
+	local saved = plugin:save_preset ("Saved")
+	if not saved.valid then fail ("Ardour could not save a preset of " .. pluginName) end
+	local other = plugin:preset_by_label (otherPreset)
+	if not other or not other.valid then fail ("Ardour found no preset " .. otherPreset .. " of " .. pluginName) end
+	loadPreset (plugin, other)
+	render (track, insert, "other")
+	loadPreset (plugin, saved)
+	render (track, insert, "reloaded")
+else
+	for _, t in ipairs ({ { "mono", 1, true }, { "mono-wide", 1, false }, { "stereo", 2, true } }) do
+		local track, insert = addTrack (t[1], t[2], t[3])
+		render (track, insert, t[1])
+	end
+end
 
 -- Every reference to session objects goes before the session does (luasession would free them
 -- after it otherwise).
