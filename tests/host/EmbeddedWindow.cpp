@@ -51,7 +51,10 @@ juce::Image captureFirstChildWindow (unsigned long window)
     juce::Image image;
     withFirstChild (window, [&] (Display* display, Window child, int w, int h)
     {
-        image = captureXWindow (display, child, { w, h });
+        // The server refuses (an X error, which ends the process) to read a window not yet shown.
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, child, &attributes) != 0 && attributes.map_state == IsViewable)
+            image = captureXWindow (display, child, { w, h });
     });
     return image;
 }
@@ -74,6 +77,41 @@ juce::Point<int> firstChildWindowScreenPosition (unsigned long window)
             position = { x, y };
     });
     return position;
+}
+
+namespace
+{
+// The connection that owns the test's own top-level windows, kept open as long as they live.
+Display* windowConnection()
+{
+    static Display* const display = XOpenDisplay (nullptr);
+    return display;
+}
+}
+
+unsigned long createTopLevelWindow (juce::Rectangle<int> bounds)
+{
+    auto* display = windowConnection();
+    if (display == nullptr)
+        return 0;
+    const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), bounds.getX(), bounds.getY(),
+                                             static_cast<unsigned int> (bounds.getWidth()), static_cast<unsigned int> (bounds.getHeight()),
+                                             0, BlackPixel (display, DefaultScreen (display)), BlackPixel (display, DefaultScreen (display)));
+    XMapRaised (display, window);
+    XSync (display, False);
+    return window;
+}
+
+void resizeWindow (unsigned long window, int width, int height)
+{
+    XResizeWindow (windowConnection(), window, static_cast<unsigned int> (width), static_cast<unsigned int> (height));
+    XSync (windowConnection(), False);
+}
+
+void destroyWindow (unsigned long window)
+{
+    XDestroyWindow (windowConnection(), window);
+    XSync (windowConnection(), False);
 }
 
 namespace desktopinput

@@ -7,13 +7,19 @@
 
 // Its size (empty when there is no child).
 juce::Rectangle<int> firstChildWindowSize (unsigned long window);
-// Its pixels as the screen shows them (invalid when there is no child).
+// Its pixels as the screen shows them (invalid when there is no child or it is not shown yet).
 juce::Image captureFirstChildWindow (unsigned long window);
 // Its X window id and its top left corner on the screen (0 and the origin when there is none).
 unsigned long firstChildWindow (unsigned long window);
 juce::Point<int> firstChildWindowScreenPosition (unsigned long window);
 // Where its top-left corner is on the screen (the origin when there is no child).
 juce::Point<int> firstChildWindowScreenPosition (unsigned long window);
+
+// A plain top-level window, shown at the given place on the screen, as a host makes one to hold a
+// plug-in's editor (0 when the display refuses); resized to an editor's size; destroyed.
+unsigned long createTopLevelWindow (juce::Rectangle<int> bounds);
+void resizeWindow (unsigned long window, int width, int height);
+void destroyWindow (unsigned long window);
 
 // Input as a user's desktop delivers it, through the X server's input extension (XTest).
 namespace desktopinput

@@ -1,7 +1,7 @@
 // Loads the built VST3 bundle through the framework's own VST3 hosting, plays it, and opens its
 // editor in a window on an X display while another thread plays.
 #include "EmbeddedWindow.h"
-#include "standalone/VirtualScreen.h"
+#include "HostScreen.h"
 #include "support/HostNotices.h"
 #include "support/MidiBlocks.h"
 #include "support/TestSignals.h"
@@ -29,22 +29,6 @@
 
 namespace
 {
-// The display exists before anything loads the plug-in, whose own framework connects to the X
-// server once, when it is loaded (not when ctest only lists the tests). Always a private server:
-// the tests move its pointer.
-class DisplayEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { ready = screen.start (error); }
-    void TearDown() override { screen.stop(); }
-    standalonetest::VirtualScreen screen;
-    bool ready = false;
-    std::string error;
-};
-
-DisplayEnvironment* const displayEnvironment
-    = static_cast<DisplayEnvironment*> (::testing::AddGlobalTestEnvironment (new DisplayEnvironment()));
-
 class VST3Host : public ::testing::Test
 {
 protected:
@@ -302,7 +286,7 @@ int countColours (const juce::Image& image)
 
 TEST_F (VST3Host, OpensItsEditorInAWindowThreeTimesWhileAnotherThreadPlays)
 {
-    ASSERT_TRUE (displayEnvironment->ready) << displayEnvironment->error;
+    ASSERT_TRUE (hostScreen().ready) << hostScreen().error;
     // The editor's weekly update check stays off the network: off, and recorded as just made.
     writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
     writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
@@ -516,8 +500,8 @@ TEST_F (VST3Host, TellsTheHostOfAPresetRecalledByMidiButNotOfARestoredState)
 // knob dragged through many values, each in few notices.
 TEST_F (VST3Host, TellsTheHostOfEditsInTheEditorInFewNotices)
 {
-    ASSERT_TRUE (displayEnvironment->ready) << displayEnvironment->error;
-    auto& screen = displayEnvironment->screen;
+    ASSERT_TRUE (hostScreen().ready) << hostScreen().error;
+    auto& screen = hostScreen().screen;
     writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
     writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
 
@@ -600,7 +584,7 @@ TEST_F (VST3Host, TellsTheHostOfEditsInTheEditorInFewNotices)
 // user types: a name, a new category, and OK stores the preset.
 TEST_F (VST3Host, SaveBoxTakesTypingWhenTheWindowManagerFocusesTheHostAtEachClick)
 {
-    ASSERT_TRUE (displayEnvironment->ready) << displayEnvironment->error;
+    ASSERT_TRUE (hostScreen().ready) << hostScreen().error;
     ASSERT_TRUE (desktopinput::available());
     writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
     writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));

@@ -1,0 +1,22 @@
+#include "HostScreen.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ScreenEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { host.ready = host.screen.start (host.error); }
+    void TearDown() override { host.screen.stop(); }
+    HostScreen host;
+};
+
+ScreenEnvironment* const environment
+    = static_cast<ScreenEnvironment*> (::testing::AddGlobalTestEnvironment (new ScreenEnvironment()));
+}
+
+HostScreen& hostScreen()
+{
+    return environment->host;
+}
