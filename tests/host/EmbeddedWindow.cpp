@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -57,6 +58,15 @@ juce::Image captureFirstChildWindow (unsigned long window)
             image = captureXWindow (display, child, { w, h });
     });
     return image;
+}
+
+int countColours (const juce::Image& image)
+{
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 2)
+        for (int x = 0; x < image.getWidth(); x += 2)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    return static_cast<int> (colours.size());
 }
 
 unsigned long firstChildWindow (unsigned long window)

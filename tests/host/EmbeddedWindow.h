@@ -9,10 +9,11 @@
 juce::Rectangle<int> firstChildWindowSize (unsigned long window);
 // Its pixels as the screen shows them (invalid when there is no child or it is not shown yet).
 juce::Image captureFirstChildWindow (unsigned long window);
+// How many colours a picture shows (every second pixel of every second row): a window the plug-in
+// drew its editor in shows many, an empty one few.
+int countColours (const juce::Image& image);
 // Its X window id and its top left corner on the screen (0 and the origin when there is none).
 unsigned long firstChildWindow (unsigned long window);
-juce::Point<int> firstChildWindowScreenPosition (unsigned long window);
-// Where its top-left corner is on the screen (the origin when there is no child).
 juce::Point<int> firstChildWindowScreenPosition (unsigned long window);
 
 // A plain top-level window, shown at the given place on the screen, as a host makes one to hold a

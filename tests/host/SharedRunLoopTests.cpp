@@ -29,7 +29,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -413,15 +412,6 @@ public:
     IPlugView* view = nullptr;
     unsigned long window = 0;
 };
-
-int countColours (const juce::Image& image)
-{
-    std::set<juce::uint32> colours;
-    for (int y = 0; y < image.getHeight(); y += 2)
-        for (int x = 0; x < image.getWidth(); x += 2)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    return static_cast<int> (colours.size());
-}
 
 class OwnHost : public ::testing::Test
 {

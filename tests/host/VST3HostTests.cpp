@@ -23,7 +23,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -271,15 +270,6 @@ juce::Image pluginWindowPicture (juce::AudioProcessorEditor& hostEditor)
 {
     const auto window = embeddingWindow (hostEditor);
     return window != 0 ? captureFirstChildWindow (window) : juce::Image();
-}
-
-int countColours (const juce::Image& image)
-{
-    std::set<juce::uint32> colours;
-    for (int y = 0; y < image.getHeight(); y += 2)
-        for (int x = 0; x < image.getWidth(); x += 2)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    return static_cast<int> (colours.size());
 }
 
 }
