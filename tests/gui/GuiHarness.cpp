@@ -1,4 +1,5 @@
 #include "GuiHarness.h"
+#include "support/WindowCapture.h"
 #include "MenuDriver.h"
 
 #include "core/Constants.h"
@@ -59,10 +60,18 @@ juce::Image TestWindow::snapshot (float scale, const juce::String& name)
     return image;
 }
 
-void focusWindow (TestWindow& window)
+void focusWindow (juce::Component& window)
 {
-    window.peer().grabFocus();
-    pumpUntil ([&] { return window.peer().isFocused(); }, 2000);
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return;
+    peer->grabFocus();
+    pumpUntil ([peer] { return peer->isFocused(); }, 2000);
+    // The focus event itself may wait unread in the client library's queue, and the framework
+    // answers it by taking the keyboard focus to the window: have it read now, not at the next
+    // click.
+    sendWakeMessage (reinterpret_cast<unsigned long> (peer->getNativeHandle()));
+    pump (50);
 }
 
 void warpPointer (TestWindow& window, juce::Point<int> position)

@@ -49,7 +49,7 @@ struct Panel : juce::Component
 
 // Gives the window the X input focus, as the window manager would on a click: the framework
 // closes popup menus at once in a process none of whose windows has the focus.
-void focusWindow (TestWindow& window);
+void focusWindow (juce::Component& window);
 // Puts the display's real pointer at a window position (components that ask where the pointer
 // is, rather than follow the events, see it there), and back into the far corner.
 void warpPointer (TestWindow& window, juce::Point<int> position);

@@ -879,14 +879,9 @@ TEST_F (PresetActionTest, TheFrameworksChooserLoadsTheFileTypedIntoIt)
     find (*box);
     ASSERT_TRUE (filename != nullptr && open != nullptr && browser != nullptr);
     EXPECT_EQ (browser->getRoot(), juce::File (getImpulseResponsesFolder()));
-    // Without a window manager the new window may get the X focus only at the first click, and
-    // the framework's answer to that focus event takes the keyboard focus to the window itself,
-    // after the click: as a user would, click the field again until it keeps the focus.
-    for (int attempt = 0; attempt < 10 && ! filename->hasKeyboardFocus (true); ++attempt)
-    {
-        click (inBox (*filename));
-        pump (100);
-    }
+    // The chooser's window has the X focus before the click, as a window manager gives it.
+    focusWindow (*box);
+    click (inBox (*filename));
     ASSERT_TRUE (filename->hasKeyboardFocus (true));
     typeCharacters (*box, file.getFullPathName());
     ASSERT_TRUE (pumpUntil ([open] { return open->isEnabled(); }));

@@ -33,7 +33,6 @@ bool VirtualScreen::start (std::string& error)
         return false;
     }
 
-    wakeAtom = XInternAtom (asDisplay (display), "QUARVO_TEST_WAKE", False);
     XSync (asDisplay (display), False);
 
     int event = 0, errorBase = 0, major = 0, minor = 0;
@@ -97,15 +96,8 @@ void VirtualScreen::requestClose (unsigned long window)
 
 void VirtualScreen::sendWake()
 {
-    if (display == nullptr || wakeTarget == 0)
-        return;
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = wakeTarget;
-    event.xclient.message_type = wakeAtom;
-    event.xclient.format = 32;
-    XSendEvent (asDisplay (display), wakeTarget, False, NoEventMask, &event);
-    flush();
+    if (display != nullptr)
+        sendWakeMessage (wakeTarget, display);
 }
 
 void VirtualScreen::moveWindow (unsigned long window, int x, int y)

@@ -42,10 +42,8 @@ public:
     // The screen's pixels in an area, as a user would see them (a screenshot).
     juce::Image capture (juce::Rectangle<int> area);
 
-    // The framework reads its X connection only when the connection has news: an event that one
-    // of its own X calls (a repaint's sync) already took into the client library's queue waits
-    // there until the next event arrives. A live desktop always sends more; so does this, with a
-    // message the program ignores, sent to the given window (0: none) while a test waits.
+    // A live desktop always sends the program news; so does this while a test waits, with a
+    // message the program ignores sent to the given window (0: none): see sendWakeMessage.
     void setWakeTarget (unsigned long window) { wakeTarget = window; }
     void sendWake();
 
@@ -55,6 +53,5 @@ private:
     std::unique_ptr<VirtualDisplay> server;
     void* display = nullptr; // the test's own connection (an Xlib Display*)
     unsigned long wakeTarget = 0;
-    unsigned long wakeAtom = 0;
 };
 }

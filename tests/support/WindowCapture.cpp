@@ -38,6 +38,23 @@ juce::Image captureXWindow (void* displayHandle, unsigned long window, juce::Rec
     return image;
 }
 
+void sendWakeMessage (unsigned long window, void* displayHandle)
+{
+    static Display* own = nullptr; // the test's main thread only
+    if (displayHandle == nullptr && own == nullptr)
+        own = XOpenDisplay (nullptr);
+    auto* display = displayHandle != nullptr ? static_cast<Display*> (displayHandle) : own;
+    if (display == nullptr || window == 0)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (display, "QUARVO_TEST_WAKE", False);
+    event.xclient.format = 32;
+    XSendEvent (display, window, False, NoEventMask, &event);
+    XFlush (display);
+}
+
 void writePng (const juce::Image& image, const juce::File& file)
 {
     if (! image.isValid())

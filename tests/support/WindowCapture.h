@@ -6,6 +6,12 @@
 // given Xlib Display*; invalid when the server gives nothing.
 juce::Image captureXWindow (void* display, unsigned long window, juce::Rectangle<int> area);
 
+// The framework reads its X connection only when the connection has news: an event that one of its
+// own X calls already took into the client library's queue (a focus change, say) waits there until
+// the next event arrives. This sends such news, a message the program ignores, to one of its
+// windows, through the given Xlib Display* (a connection of this file's own when null).
+void sendWakeMessage (unsigned long window, void* display = nullptr);
+
 // Writes an image as a PNG file, replacing the file and creating its folder (nothing for an
 // invalid image): screenshots kept for people to look at.
 void writePng (const juce::Image& image, const juce::File& file);
