@@ -431,9 +431,4 @@ int meterFrameOf (juce::Colour c)
 }
 }
 
-void keepUpdateChecksOff()
-{
-    writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
-    writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
-}
 }

@@ -185,10 +185,6 @@ int pixelsMarkedAtTabEnds (const juce::Image& snapshot, float scale, const juce:
 
 juce::File snapshotFolder();
 
-// No window of these tests asks the update service: the check is turned off (an empty service
-// address) and the last check recorded as just made. The main sets this; tests that point the
-// service elsewhere set it again when they end.
-void keepUpdateChecksOff();
 // Writes <snapshot folder>/<name>.png.
 void saveSnapshot (const juce::Image&, const juce::String& name);
 }

@@ -3,6 +3,7 @@
 #include "GuiHarness.h"
 #include "TemporaryHome.h"
 #include "VirtualDisplay.h"
+#include "support/UpdateChecksOff.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ int main (int argc, char** argv)
     int result = 1;
     {
         juce::ScopedJuceInitialiser_GUI framework;
-        guitest::keepUpdateChecksOff();
+        keepUpdateChecksOff(); // tests that point the service elsewhere set it again when they end
         result = RUN_ALL_TESTS();
     }
     display.reset();

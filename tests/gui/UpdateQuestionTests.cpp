@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "gui/CheckUpdateThread.h"
 #include "support/FakeBrowser.h"
+#include "support/UpdateChecksOff.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 
 #include "core/Constants.h"
 #include "core/Settings.h"
+#include "support/UpdateChecksOff.h"
 
 #include <gtest/gtest.h>
 

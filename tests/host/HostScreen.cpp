@@ -1,4 +1,5 @@
 #include "HostScreen.h"
+#include "support/UpdateChecksOff.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,12 @@ namespace
 class ScreenEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { host.ready = host.screen.start (host.error); }
+    void SetUp() override
+    {
+        host.ready = host.screen.start (host.error);
+        // The editors' weekly update check stays off the network.
+        keepUpdateChecksOff();
+    }
     void TearDown() override { host.screen.stop(); }
     HostScreen host;
 };

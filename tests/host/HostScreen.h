@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The host tests' private X server. It exists before anything loads the plug-in, whose own
+// The host tests' private X server (and their settings: no update checks). It exists before anything loads the plug-in, whose own
 // framework connects to the X server once, when it is loaded (not when ctest only lists the
 // tests). Always a private server: the tests move its pointer.
 struct HostScreen

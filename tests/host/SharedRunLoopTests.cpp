@@ -8,8 +8,6 @@
 #include "support/WindowCapture.h"
 
 #include "core/ChainState.h"
-#include "core/Constants.h"
-#include "core/Settings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -419,9 +417,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (hostScreen().ready) << hostScreen().error;
-        // The editor's weekly update check stays off the network: off, and recorded as just made.
-        writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
-        writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
         module = std::make_unique<PluginModule>();
         ASSERT_TRUE (module->ready()) << "cannot load " << QUARVO_VST3_PATH;
     }

@@ -8,10 +8,8 @@
 #include "support/WindowCapture.h"
 
 #include "core/ChainState.h"
-#include "core/Constants.h"
 #include "core/MIDIConfig.h"
 #include "core/PresetsManager.h"
-#include "core/Settings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -277,9 +275,6 @@ juce::Image pluginWindowPicture (juce::AudioProcessorEditor& hostEditor)
 TEST_F (VST3Host, OpensItsEditorInAWindowThreeTimesWhileAnotherThreadPlays)
 {
     ASSERT_TRUE (hostScreen().ready) << hostScreen().error;
-    // The editor's weekly update check stays off the network: off, and recorded as just made.
-    writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
-    writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
 
     auto plugin = load (48000.0, 256);
     ASSERT_NE (plugin, nullptr);
@@ -492,8 +487,6 @@ TEST_F (VST3Host, TellsTheHostOfEditsInTheEditorInFewNotices)
 {
     ASSERT_TRUE (hostScreen().ready) << hostScreen().error;
     auto& screen = hostScreen().screen;
-    writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
-    writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
 
     auto plugin = load (48000.0, 256);
     ASSERT_NE (plugin, nullptr);
@@ -576,8 +569,6 @@ TEST_F (VST3Host, SaveBoxTakesTypingWhenTheWindowManagerFocusesTheHostAtEachClic
 {
     ASSERT_TRUE (hostScreen().ready) << hostScreen().error;
     ASSERT_TRUE (desktopinput::available());
-    writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
-    writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
 
     auto plugin = load (48000.0, 256);
     ASSERT_NE (plugin, nullptr);

@@ -13,6 +13,7 @@
 #include "gui/ZorvekAmpPluginAudioProcessorEditor.h"
 #include "gui/ZorvekLookAndFeel.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/UpdateChecksOff.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,7 @@ public:
         }
 
         const juce::ScopedJuceInitialiser_GUI framework;
-        writeSetting (QuarvoConstants::UPDATE_SERVICE_KEY, juce::String());
-        writeSetting (QuarvoConstants::CHECK_UPDATE_TIME_KEY, juce::var (juce::Time::currentTimeMillis()));
+        keepUpdateChecksOff();
     }
 
     void TearDown() override
