@@ -162,10 +162,16 @@ const PresetsManager::Rows& PresetsManager::factoryRows()
         FactoryImage image;
         std::unique_ptr<SqliteResultset> rs (image.database.query (rowsQuery()));
         while (rs->isValid() && rs->next())
-            result.push_back ({ rs->getInt (0), rs->getString (1), rs->getString (2), rs->getString (3) });
+            result.push_back (rowAt (*rs));
         return result;
     }();
     return factory;
+}
+
+// The row a result set of rowsQuery() stands on.
+PresetsManager::Row PresetsManager::rowAt (const SqliteResultset& rs)
+{
+    return { rs.getInt (0), rs.getString (1), rs.getString (2), rs.getString (3) };
 }
 
 void PresetsManager::setRows (std::shared_ptr<const Rows> newRows)
@@ -225,9 +231,14 @@ bool PresetsManager::tryToCatchUp()
     database.setBusyTimeout (busyWaitMs);
     if (outcome != Outcome::ready)
         return false;
+    markAvailable();
+    return true;
+}
+
+void PresetsManager::markAvailable()
+{
     access = Access::available;
     UserNotices::clear (unavailableNotice);
-    return true;
 }
 
 void PresetsManager::reportUnavailable()
@@ -332,7 +343,7 @@ int PresetsManager::readRows()
     if (! rs->isValid())
         return rs->getResultCode();
     while (rs->next())
-        fresh->push_back ({ rs->getInt (0), rs->getString (1), rs->getString (2), rs->getString (3) });
+        fresh->push_back (rowAt (*rs));
     if (rs->getResultCode() != SQLITE_DONE)
         return rs->getResultCode();
     knownDataVersion = version;
@@ -467,8 +478,7 @@ bool PresetsManager::write (const juce::String& sql, const juce::Array<juce::var
             setLastError ("The preset database cannot be used now");
             return false;
         }
-        access = Access::available;
-        UserNotices::clear (unavailableNotice);
+        markAvailable();
     }
     int code = SQLITE_OK;
     const auto error = database.exec (sql, params, &code);

@@ -112,6 +112,7 @@ private:
     };
 
     static const Rows& factoryRows();
+    static Row rowAt (const SqliteResultset& rs);
     std::shared_ptr<const Rows> rowsNow();
     void setRows (std::shared_ptr<const Rows> rows);
     void catchUpWithOtherWriters();
@@ -119,6 +120,7 @@ private:
     void startRetrying();
     bool tryToCatchUp();
     void reportUnavailable();
+    void markAvailable();
 
     // With databaseLock held.
     Outcome connect();
