@@ -3,9 +3,8 @@
 // (Dummy)" backend, plays noise through the plug-in and renders the track after the plug-in: on
 // mono and stereo tracks, and around Ardour's own preset save and load. Ardour only ever sees a
 // private folder: its configuration, plug-in cache and data live in the test's temporary home.
+#include "support/BuiltVst3.h"
 #include "support/MidiBlocks.h"
-
-#include "core/MIDIConfig.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -250,24 +249,14 @@ namespace
 juce::MemoryBlock hostPresetOfFactoryPreset (int presetId, juce::String& error)
 {
     constexpr int program = 5;
-    MIDIConfig::getInstance();
-    MIDIConfig::programChanges()[program].presetId = presetId;
-    MIDIConfig::saveSettings(); // the plug-in reads the map when its first instance starts
+    mapProgramToPreset (program, presetId);
 
     juce::ScopedJuceInitialiser_GUI framework;
     juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, QUARVO_VST3_PATH);
-    if (types.isEmpty())
-    {
-        error = "cannot load " + juce::String (QUARVO_VST3_PATH);
-        return {};
-    }
-    auto plugin = format.createInstanceFromDescription (*types[0], kRate, 256, error);
+    auto plugin = createBuiltVst3 (format, kRate, 256, error);
     if (plugin == nullptr)
         return {};
-    plugin->enableAllBuses();
-    plugin->prepareToPlay (kRate, 256);
+    prepareLikeAHost (*plugin, kRate, 256);
 
     struct PresetReader : juce::ExtensionsVisitor
     {

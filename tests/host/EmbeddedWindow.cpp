@@ -91,8 +91,9 @@ juce::Point<int> firstChildWindowScreenPosition (unsigned long window)
 
 namespace
 {
-// The connection that owns the test's own top-level windows, kept open as long as they live.
-Display* windowConnection()
+// One connection for the test's own windows and input, kept open: the windows live as long as
+// it does, and events from it arrive in the order sent.
+Display* connection()
 {
     static Display* const display = XOpenDisplay (nullptr);
     return display;
@@ -101,7 +102,7 @@ Display* windowConnection()
 
 unsigned long createTopLevelWindow (juce::Rectangle<int> bounds)
 {
-    auto* display = windowConnection();
+    auto* display = connection();
     if (display == nullptr)
         return 0;
     const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), bounds.getX(), bounds.getY(),
@@ -114,45 +115,23 @@ unsigned long createTopLevelWindow (juce::Rectangle<int> bounds)
 
 void resizeWindow (unsigned long window, int width, int height)
 {
-    XResizeWindow (windowConnection(), window, static_cast<unsigned int> (width), static_cast<unsigned int> (height));
-    XSync (windowConnection(), False);
+    XResizeWindow (connection(), window, static_cast<unsigned int> (width), static_cast<unsigned int> (height));
+    XSync (connection(), False);
 }
 
 void destroyWindow (unsigned long window)
 {
-    XDestroyWindow (windowConnection(), window);
-    XSync (windowConnection(), False);
+    XDestroyWindow (connection(), window);
+    XSync (connection(), False);
 }
 
 namespace desktopinput
 {
-namespace
-{
-// One connection for the test's input, kept open: events from it arrive in the order sent.
-Display* connection()
-{
-    static Display* const display = XOpenDisplay (nullptr);
-    return display;
-}
-}
 
 bool available()
 {
     int event = 0, error = 0, major = 0, minor = 0;
     return connection() != nullptr && XTestQueryExtension (connection(), &event, &error, &major, &minor);
-}
-
-void pressLeftButtonAt (juce::Point<int> p)
-{
-    XTestFakeMotionEvent (connection(), -1, p.x, p.y, CurrentTime);
-    XTestFakeButtonEvent (connection(), 1, True, CurrentTime);
-    XSync (connection(), False);
-}
-
-void releaseLeftButton()
-{
-    XTestFakeButtonEvent (connection(), 1, False, CurrentTime);
-    XSync (connection(), False);
 }
 
 void typeText (const juce::String& text)

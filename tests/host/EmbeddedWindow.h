@@ -27,11 +27,6 @@ namespace desktopinput
 {
 // False when the display offers no XTest extension.
 bool available();
-// The pointer to a screen position and the left button down; then up. A caller runs its message
-// loop in between, so that the program handles the press before the release, as with a person's
-// click.
-void pressLeftButtonAt (juce::Point<int> screenPosition);
-void releaseLeftButton();
 // Each character as a key press and release (letters, digits, space and "_").
 void typeText (const juce::String& text);
 // What a click-to-focus window manager does as the user clicks into a window: the X focus goes

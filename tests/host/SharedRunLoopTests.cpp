@@ -149,17 +149,11 @@ public:
     bool runUntil (const std::function<bool()>& done, int timeoutMs)
     {
         const auto end = Clock::now() + std::chrono::milliseconds (timeoutMs);
-        auto nextWake = Clock::now();
         while (! done())
         {
             if (Clock::now() >= end)
                 return false;
-            // The framework reads its X connection only when the connection has news.
-            if (Clock::now() >= nextWake)
-            {
-                hostScreen().screen.sendWake();
-                nextWake = Clock::now() + std::chrono::milliseconds (50);
-            }
+            hostScreen().screen.sendWakeIfDue();
             runOnce();
         }
         return true;
@@ -356,8 +350,8 @@ public:
         window = 0;
     }
 
-    // One block of silence; `playing` as the host's transport says.
-    void process (bool playing)
+    // One block of silence while the host's transport plays.
+    void process()
     {
         std::vector<float> left (256), right (256), outLeft (256), outRight (256);
         float* in[] = { left.data(), right.data() };
@@ -368,7 +362,7 @@ public:
         output.channelBuffers32 = out;
         Vst::ProcessContext context {};
         context.sampleRate = 48000.0;
-        context.state = playing ? Vst::ProcessContext::kPlaying : 0;
+        context.state = Vst::ProcessContext::kPlaying;
         Vst::ProcessData data;
         data.processMode = Vst::kRealtime;
         data.numSamples = 256;
@@ -387,11 +381,11 @@ public:
     }
 
     // What a host does after it gave the component a state, and when it loads one.
-    tresult giveControllerTheState()
+    void giveControllerTheState()
     {
         auto state = componentState();
         MemoryStream stream (state.getData(), static_cast<TSize> (state.getSize()));
-        return controller->setComponentState (&stream);
+        controller->setComponentState (&stream);
     }
 
     std::unique_ptr<ChainState> chainState()
@@ -487,12 +481,8 @@ TEST_F (OwnHost, AnEditorThatGoesLeavesTheOthersOnTheSharedRunLoop)
             << "the click did not reach the remaining editor";
         const auto redrawn = [&]
         {
-            const auto now = captureFirstChildWindow (second->window).getClippedImage (switchArea);
-            for (int y = 0; y < now.getHeight(); ++y)
-                for (int x = 0; x < now.getWidth(); ++x)
-                    if (now.getPixelAt (x, y) != before.getPixelAt (x, y))
-                        return true;
-            return false;
+            const auto now = captureFirstChildWindow (second->window);
+            return now.isValid() && ! sameImages (now.getClippedImage (switchArea).createCopy(), before);
         };
         EXPECT_TRUE (frame.runUntil (redrawn, 5000)) << "the remaining editor did not repaint its switch";
         writePng (captureFirstChildWindow (second->window),
@@ -540,7 +530,7 @@ TEST_F (OwnHost, AStateLoadAsksTheHostToReadValuesOnlyWhenOneChangedAndAfterTheC
 
     // While the host plays, its Bypass reached the controller but not yet the processor: the
     // state load puts the controller back to what plays, and the host hears of it afterwards.
-    instance->process (true);
+    instance->process();
     instance->controller->setParamNormalized (bypass, 1.0);
     loadState();
     EXPECT_EQ (instance->controller->getParamNormalized (bypass), 0.0);

@@ -2,13 +2,13 @@
 // editor in a window on an X display while another thread plays.
 #include "EmbeddedWindow.h"
 #include "HostScreen.h"
+#include "support/BuiltVst3.h"
 #include "support/HostNotices.h"
 #include "support/MidiBlocks.h"
 #include "support/TestSignals.h"
 #include "support/WindowCapture.h"
 
 #include "core/ChainState.h"
-#include "core/MIDIConfig.h"
 #include "core/PresetsManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,15 +29,14 @@ namespace
 class VST3Host : public ::testing::Test
 {
 protected:
+    // A window a test woke is gone with the test.
+    void TearDown() override { hostScreen().screen.setWakeTarget (0); }
+
     // An instance as the host made it, before its buses are set up and it is prepared.
     std::unique_ptr<juce::AudioPluginInstance> create (double rate, int blockSize)
     {
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, QUARVO_VST3_PATH);
-        if (types.isEmpty())
-            return nullptr;
         juce::String error;
-        auto instance = format.createInstanceFromDescription (*types[0], rate, blockSize, error);
+        auto instance = createBuiltVst3 (format, rate, blockSize, error);
         EXPECT_TRUE (error.isEmpty()) << error;
         return instance;
     }
@@ -46,11 +45,7 @@ protected:
     {
         auto instance = create (rate, blockSize);
         if (instance != nullptr)
-        {
-            instance->enableAllBuses();
-            instance->setRateAndBufferSizeDetails (rate, blockSize);
-            instance->prepareToPlay (rate, blockSize);
-        }
+            prepareLikeAHost (*instance, rate, blockSize);
         return instance;
     }
 
@@ -92,21 +87,9 @@ protected:
     // Plays a mono signal into both inputs; returns the left output followed by the right.
     static std::vector<float> play (juce::AudioPluginInstance& p, const std::vector<float>& in, int blockSize)
     {
-        std::vector<float> left, right;
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        for (std::size_t pos = 0; pos < in.size(); pos += static_cast<std::size_t> (blockSize))
-        {
-            const int n = static_cast<int> (std::min (in.size() - pos, static_cast<std::size_t> (blockSize)));
-            buffer.setSize (2, n, false, false, true);
-            buffer.copyFrom (0, 0, in.data() + pos, n);
-            buffer.copyFrom (1, 0, in.data() + pos, n);
-            p.processBlock (buffer, midi);
-            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
-            right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + n);
-        }
-        left.insert (left.end(), right.begin(), right.end());
-        return left;
+        auto out = playChannels (p, { in, in }, static_cast<int> (in.size()), blockSize);
+        out[0].insert (out[0].end(), out[1].begin(), out[1].end());
+        return out[0];
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -161,13 +144,8 @@ TEST_F (VST3Host, RestoredInstancePlaysLikeTheOriginal)
     restored->getStateInformation (again);
     EXPECT_EQ (again, state);
 
-    // Silence first, until glides have settled and responses loaded in the background are in use.
-    for (int round = 0; round < 12; ++round)
-    {
-        for (auto* p : { original.get(), restored.get() })
-            play (*p, std::vector<float> (12000, 0.0f), 128);
-        juce::Thread::sleep (50);
-    }
+    settle (*original, 128);
+    settle (*restored, 128);
 
     const auto in = testsig::sweep (48000, 48000.0, 40.0, 15000.0, 0.5f);
     const auto a = play (*original, in, 128);
@@ -243,11 +221,15 @@ public:
     void closeButtonPressed() override {}
 };
 
+// Runs the message loop, waking the plug-in's X connection while a test has named its window.
 bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
     while (! done() && juce::Time::getMillisecondCounter() < end)
+    {
+        hostScreen().screen.sendWakeIfDue();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
     return done();
 }
 
@@ -334,11 +316,6 @@ TEST_F (VST3Host, OpensItsEditorInAWindowThreeTimesWhileAnotherThreadPlays)
 
 namespace
 {
-double rmsOf (const std::vector<float>& x, std::size_t from = 0)
-{
-    return testsig::rms (x, static_cast<int> (from), static_cast<int> (x.size()));
-}
-
 double dB (double rms) { return 20.0 * std::log10 (std::max (rms, 1.0e-12)); }
 }
 
@@ -387,7 +364,7 @@ TEST_F (VST3Host, TakesAStereoInputOrNoneAndPlaysInEveryLayout)
             EXPECT_TRUE (testsig::allFinite (out[ch])) << "output " << ch;
             // Without an input there is nothing to play.
             if (! expected.getMainInputChannelSet().isDisabled())
-                EXPECT_GT (rmsOf (out[ch]), 1.0e-4) << "output " << ch;
+                EXPECT_GT (testsig::rms (out[ch]), 1.0e-4) << "output " << ch;
         }
         plugin->releaseResources();
     }
@@ -414,7 +391,7 @@ TEST_F (VST3Host, PlaysALeftInputAloneAsAMonoGuitarOnBothSides)
     for (std::size_t ch = 0; ch < 2; ++ch)
     {
         EXPECT_TRUE (testsig::allFinite (mono[ch]));
-        EXPECT_NEAR (dB (rmsOf (mono[ch], settled)), dB (rmsOf (reference[ch], settled)), 1.0) << "output " << ch;
+        EXPECT_NEAR (dB (testsig::rms (mono[ch], static_cast<int> (settled))), dB (testsig::rms (reference[ch], static_cast<int> (settled))), 1.0) << "output " << ch;
     }
 
     // Two different signals: each side keeps its own.
@@ -454,9 +431,7 @@ void pumpFor (int ms)
 // through the "state changed" notice (VST3 setDirty). A state the host restores is not news.
 TEST_F (VST3Host, TellsTheHostOfAPresetRecalledByMidiButNotOfARestoredState)
 {
-    MIDIConfig::getInstance();
-    MIDIConfig::programChanges()[5].presetId = 2;
-    MIDIConfig::saveSettings(); // the plug-in reads the map when its first instance starts
+    mapProgramToPreset (5, 2);
 
     auto plugin = load (48000.0, 256);
     ASSERT_NE (plugin, nullptr);
@@ -505,26 +480,21 @@ TEST_F (VST3Host, TellsTheHostOfEditsInTheEditorInFewNotices)
 
     const auto origin = firstChildWindowScreenPosition (embeddingWindow (*editor));
     screen.setWakeTarget (firstChildWindow (embeddingWindow (*editor)));
-    const auto pumpAndWake = [&screen] (int ms)
-    {
-        screen.sendWake();
-        pumpFor (ms);
-    };
     const auto moveTo = [&] (juce::Point<int> p)
     {
         screen.moveMouseTo (origin.x + p.x, origin.y + p.y);
-        pumpAndWake (10);
+        pumpFor (10);
     };
 
     // The delay's power switch in the bottom bar.
     const bool delayWasOff = stateOf (*plugin)->delayBypass.get();
     moveTo ({ 339, 578 });
     screen.setLeftButton (true);
-    pumpAndWake (30);
+    pumpFor (30);
     screen.setLeftButton (false);
-    EXPECT_TRUE (pumpUntil ([&] { screen.sendWake(); return notices.count() > 0; }, 5000));
+    EXPECT_TRUE (pumpUntil ([&] { return notices.count() > 0; }, 5000));
     EXPECT_NE (stateOf (*plugin)->delayBypass.get(), delayWasOff);
-    pumpAndWake (500);
+    pumpFor (500);
     EXPECT_EQ (notices.count(), 1);
 
     // The input gain knob, dragged upwards through many of its half-decibel steps.
@@ -533,12 +503,12 @@ TEST_F (VST3Host, TellsTheHostOfEditsInTheEditorInFewNotices)
     const auto dragStart = juce::Time::getMillisecondCounter();
     moveTo (knob);
     screen.setLeftButton (true);
-    pumpAndWake (20);
+    pumpFor (20);
     constexpr int moves = 60;
     for (int i = 1; i <= moves; ++i)
         moveTo (knob.translated (0, -2 * i));
     screen.setLeftButton (false);
-    pumpAndWake (600);
+    pumpFor (600);
     const auto dragMs = static_cast<int> (juce::Time::getMillisecondCounter() - dragStart);
     const float gainAfter = stateOf (*plugin)->inputGainDb.get();
     const int steps = juce::roundToInt ((gainAfter - gainBefore) / 0.5f);
@@ -551,7 +521,7 @@ TEST_F (VST3Host, TellsTheHostOfEditsInTheEditorInFewNotices)
     // The host restores what it saved; the editor shows it without telling the host anything.
     const int beforeRestore = notices.count();
     plugin->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    pumpAndWake (600);
+    pumpFor (600);
     EXPECT_EQ (notices.count(), beforeRestore);
     EXPECT_EQ (stateOf (*plugin)->inputGainDb.get(), gainBefore);
 
@@ -582,13 +552,15 @@ TEST_F (VST3Host, SaveBoxTakesTypingWhenTheWindowManagerFocusesTheHostAtEachClic
     const auto hostWindow = reinterpret_cast<unsigned long> (window->getPeer()->getNativeHandle());
     const auto origin = firstChildWindowScreenPosition (embeddingWindow (*editor));
     // A user's click at an editor position, the window manager's focus change first.
+    auto& screen = hostScreen().screen;
     const auto click = [&] (juce::Point<int> p)
     {
         desktopinput::focusTopLevelWindow (hostWindow);
         pumpUntil ([] { return false; }, 50);
-        desktopinput::pressLeftButtonAt (origin + p);
+        screen.moveMouseTo (origin.x + p.x, origin.y + p.y);
+        screen.setLeftButton (true);
         pumpUntil ([] { return false; }, 120);
-        desktopinput::releaseLeftButton();
+        screen.setLeftButton (false);
         pumpUntil ([] { return false; }, 250);
     };
 

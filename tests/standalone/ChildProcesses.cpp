@@ -15,6 +15,7 @@ bool HelperProcess::start (const std::vector<std::string>& args, int keepFd,
                            const std::vector<std::pair<std::string, std::string>>& extraEnv)
 {
     stop();
+    exitStatus.reset();
 
     // Everything the child needs is built before fork: only async-signal-safe calls follow it.
     std::vector<char*> argv;
@@ -71,6 +72,7 @@ bool HelperProcess::isRunning()
     if (waitpid (pid, &status, WNOHANG) == pid)
     {
         pid = -1;
+        exitStatus = status;
         return false;
     }
     return true;
@@ -90,13 +92,14 @@ std::optional<int> HelperProcess::waitForExit (int timeoutMs)
         if (waitpid (pid, &status, WNOHANG) == pid)
         {
             pid = -1;
-            return status;
+            exitStatus = status;
+            break;
         }
         if (std::chrono::steady_clock::now() > end)
             break;
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
-    return std::nullopt;
+    return exitStatus;
 }
 
 void HelperProcess::stop()
@@ -105,15 +108,8 @@ void HelperProcess::stop()
         return;
 
     kill (pid, SIGTERM);
-    for (int i = 0; i < 200; ++i)
-    {
-        if (waitpid (pid, nullptr, WNOHANG) == pid)
-        {
-            pid = -1;
-            return;
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
+    if (waitForExit (2000))
+        return;
     kill (pid, SIGKILL);
     waitpid (pid, nullptr, 0);
     pid = -1;

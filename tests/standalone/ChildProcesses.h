@@ -24,13 +24,15 @@ public:
     bool isRunning();
     bool sendSignal (int signal);
     // Its wait status (see WIFEXITED and the like) once it has ended, or none when it is still
-    // running after timeoutMs.
+    // running after timeoutMs (or was never started).
     std::optional<int> waitForExit (int timeoutMs);
     // SIGTERM, then SIGKILL if it has not gone within two seconds.
     void stop();
 
 private:
     pid_t pid = -1;
+    // The wait status of the last program once reaped.
+    std::optional<int> exitStatus;
 };
 
 // Is the program on PATH?

@@ -8,13 +8,8 @@ VirtualScreen* runningScreen = nullptr;
 
 void pumpOnce()
 {
-    static juce::uint32 lastWake = 0;
-    const auto now = juce::Time::getMillisecondCounter();
-    if (runningScreen != nullptr && now - lastWake >= 40)
-    {
-        runningScreen->sendWake();
-        lastWake = now;
-    }
+    if (runningScreen != nullptr)
+        runningScreen->sendWakeIfDue();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 }

@@ -454,6 +454,11 @@ int savedAmpId (juce::PropertiesFile& settings)
     return amp != nullptr ? amp->getIntAttribute ("Value", -1) : -1;
 }
 
+int savedAmpId()
+{
+    return savedAmpId (*openSettingsFile());
+}
+
 std::string describeExit (std::optional<int> status)
 {
     if (! status)
@@ -463,17 +468,6 @@ std::string describeExit (std::optional<int> status)
     if (WIFSIGNALED (*status))
         return std::string ("killed by ") + strsignal (WTERMSIG (*status));
     return "wait status " + std::to_string (*status);
-}
-
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 
 // Waits for another process's program, keeping its X events flowing as a live desktop would.
@@ -535,7 +529,7 @@ TEST_F (StandaloneProgram, EndsOnALogoutsSignalAsWhenItsWindowIsClosed)
         ASSERT_TRUE (run.waitForQuit());
     }
     const auto session = settingsFile().loadFileAsString();
-    ASSERT_EQ (savedAmpId (*openSettingsFile()), 907);
+    ASSERT_EQ (savedAmpId(), 907);
 
     JackServer jack;
     std::string error;
@@ -646,8 +640,6 @@ bool answer (ProgramRun& run, juce::AlertWindow& box, const juce::String& button
     run.clickCentreOf (*button);
     return pumpUntil ([&] { return safe == nullptr || ! safe->isShowing(); }, 5000);
 }
-
-int savedAmpId();
 }
 
 // A hand-edited settings file with a typo: the program does not start over it silently. The file
@@ -748,14 +740,6 @@ TEST_F (StandaloneProgram, SettingsThatCannotBeSavedAreToldOnceAndClosingAsksFir
         run.finish();
     }
     EXPECT_EQ (savedAmpId(), 912);
-}
-
-namespace
-{
-int savedAmpId()
-{
-    return savedAmpId (*openSettingsFile());
-}
 }
 
 TEST_F (StandaloneProgram, QuitsAtOnceWhileItsUpdateCheckWaitsForANameServerThatNeverAnswers)

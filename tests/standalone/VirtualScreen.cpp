@@ -98,6 +98,13 @@ void VirtualScreen::sendWake()
 {
     if (display != nullptr)
         sendWakeMessage (wakeTarget, display);
+    lastWake = juce::Time::getMillisecondCounter();
+}
+
+void VirtualScreen::sendWakeIfDue()
+{
+    if (juce::Time::getMillisecondCounter() - lastWake >= 40)
+        sendWake();
 }
 
 void VirtualScreen::moveWindow (unsigned long window, int x, int y)

@@ -46,6 +46,8 @@ public:
     // message the program ignores sent to the given window (0: none): see sendWakeMessage.
     void setWakeTarget (unsigned long window) { wakeTarget = window; }
     void sendWake();
+    // The same at most every 40 ms, for loops that wait: often enough that nothing stalls.
+    void sendWakeIfDue();
 
 private:
     void flush();
@@ -53,5 +55,6 @@ private:
     std::unique_ptr<VirtualDisplay> server;
     void* display = nullptr; // the test's own connection (an Xlib Display*)
     unsigned long wakeTarget = 0;
+    juce::uint32 lastWake = 0;
 };
 }

@@ -38,6 +38,17 @@ juce::Image captureXWindow (void* displayHandle, unsigned long window, juce::Rec
     return image;
 }
 
+bool sameImages (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
 void sendWakeMessage (unsigned long window, void* displayHandle)
 {
     static Display* own = nullptr; // the test's main thread only

@@ -6,6 +6,9 @@
 // given Xlib Display*; invalid when the server gives nothing.
 juce::Image captureXWindow (void* display, unsigned long window, juce::Rectangle<int> area);
 
+// Both valid, of one size, and equal in every pixel.
+bool sameImages (const juce::Image& a, const juce::Image& b);
+
 // The framework reads its X connection only when the connection has news: an event that one of its
 // own X calls already took into the client library's queue (a focus change, say) waits there until
 // the next event arrives. This sends such news, a message the program ignores, to one of its

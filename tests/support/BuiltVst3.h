@@ -1,0 +1,42 @@
+#pragma once
+
+// The built VST3 bundle (QUARVO_VST3_PATH), hosted through the framework's own VST3 hosting, and
+// the MIDI map its instances read. For test programs that link the plug-in's core.
+
+#include "core/MIDIConfig.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// An instance as a host makes it, before its buses are set up and it is prepared; null, and why
+// in error, when the bundle gives none.
+inline std::unique_ptr<juce::AudioPluginInstance> createBuiltVst3 (juce::VST3PluginFormat& format, double rate, int blockSize,
+                                                                   juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, QUARVO_VST3_PATH);
+    if (types.isEmpty())
+    {
+        error = "cannot load " + juce::String (QUARVO_VST3_PATH);
+        return nullptr;
+    }
+    return format.createInstanceFromDescription (*types[0], rate, blockSize, error);
+}
+
+// Every bus on and prepared, as a host starts an instance.
+inline void prepareLikeAHost (juce::AudioPluginInstance& instance, double rate, int blockSize)
+{
+    instance.enableAllBuses();
+    instance.setRateAndBufferSizeDetails (rate, blockSize);
+    instance.prepareToPlay (rate, blockSize);
+}
+
+// A MIDI program change to `program` recalls factory preset `presetId`. Saved to the settings
+// file: the plug-in reads the map when its first instance starts.
+inline void mapProgramToPreset (int program, int presetId)
+{
+    MIDIConfig::getInstance();
+    MIDIConfig::programChanges()[static_cast<std::size_t> (program)].presetId = presetId;
+    MIDIConfig::saveSettings();
+}
