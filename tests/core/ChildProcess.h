@@ -1,7 +1,8 @@
 #pragma once
 
 // A scenario run in a forked copy of the test process, which may then change what only a process
-// of its own should: its file-size limit (a full disk), its mount namespace (a read-only folder).
+// of its own should: its file-size limit (a full disk), its power to write past file permissions
+// (a read-only folder, root included).
 
 #include <gtest/gtest.h>
 

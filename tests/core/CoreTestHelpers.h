@@ -2,6 +2,7 @@
 
 #include "core/ChainState.h"
 #include "core/PluginProcessor.h"
+#include "core/PresetsManager.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,6 +11,29 @@
 
 namespace coretest
 {
+// The folder at relativePath under base (by default this process's temporary HOME), empty: what
+// an earlier run left there goes.
+inline juce::File freshFolder (const juce::String& relativePath,
+                               const juce::File& base = juce::File::getSpecialLocation (juce::File::userHomeDirectory))
+{
+    auto dir = base.getChildFile (relativePath);
+    dir.deleteRecursively();
+    dir.createDirectory();
+    return dir;
+}
+
+// The factory presets' catalogues, in the order a store lists them.
+inline const juce::StringArray factoryCatalogs { "Clean", "Crunch", "HiGain", "Bass" };
+
+// Presets in all of the store's catalogues.
+inline int countPresets (PresetsManager& store)
+{
+    int n = 0;
+    for (const auto& catalog : store.getCatalogs())
+        n += store.getPresetsInCatalog (catalog).size();
+    return n;
+}
+
 // A state block of the given XML text.
 inline juce::MemoryBlock blockFromXml (const juce::String& text)
 {

@@ -1,4 +1,5 @@
 // User folders and the factory impulse-response installer, under the test's temporary HOME.
+#include "CoreTestHelpers.h"
 #include "core/FactoryImpulseResponses.h"
 #include "core/UserFolders.h"
 
@@ -23,14 +24,6 @@ juce::MemoryBlock makeArchive()
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);
     return out.getMemoryBlock();
-}
-
-juce::File freshUserFolder (const juce::String& name)
-{
-    auto dir = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("installs").getChildFile (name);
-    dir.deleteRecursively();
-    dir.createDirectory();
-    return dir;
 }
 }
 
@@ -74,7 +67,7 @@ TEST (UserFolders, ThreadsCreatingTheSameParentsAllGetTheirFolders)
 TEST (FactoryImpulseResponses, FirstRunUnpacksTheArchive)
 {
     const auto archive = makeArchive();
-    const auto target = freshUserFolder ("first-run");
+    const auto target = coretest::freshFolder ("installs/first-run");
     EXPECT_TRUE (installFactoryImpulseResponses (archive.getData(), archive.getSize(), target));
     const auto folder = target.getChildFile ("Impulse Responses");
     EXPECT_TRUE (folder.isDirectory());
@@ -87,7 +80,7 @@ TEST (FactoryImpulseResponses, FirstRunUnpacksTheArchive)
 TEST (FactoryImpulseResponses, AnExistingFolderGetsItsMissingFilesAndKeepsTheRest)
 {
     const auto archive = makeArchive();
-    const auto target = freshUserFolder ("existing");
+    const auto target = coretest::freshFolder ("installs/existing");
     const auto folder = target.getChildFile ("Impulse Responses");
     ASSERT_TRUE (folder.createDirectory());
     ASSERT_TRUE (folder.getChildFile ("Mine.wav").replaceWithText ("my own"));
@@ -105,7 +98,7 @@ TEST (FactoryImpulseResponses, AnExistingFolderGetsItsMissingFilesAndKeepsTheRes
 TEST (FactoryImpulseResponses, AFileInThePlaceOfTheFolderStopsTheInstall)
 {
     const auto archive = makeArchive();
-    const auto target = freshUserFolder ("blocked");
+    const auto target = coretest::freshFolder ("installs/blocked");
     const auto blocker = target.getChildFile ("Impulse Responses");
     ASSERT_TRUE (blocker.replaceWithText ("mine"));
     EXPECT_FALSE (installFactoryImpulseResponses (archive.getData(), archive.getSize(), target));
@@ -116,7 +109,7 @@ TEST (FactoryImpulseResponses, AFileInThePlaceOfTheFolderStopsTheInstall)
 
 TEST (FactoryImpulseResponses, NoFolderOrNoArchiveWritesNothing)
 {
-    const auto target = freshUserFolder ("empty-archive");
+    const auto target = coretest::freshFolder ("installs/empty-archive");
     EXPECT_FALSE (installFactoryImpulseResponses (nullptr, 0, juce::File()));
     installFactoryImpulseResponses (nullptr, 0, target);
     EXPECT_EQ (target.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);

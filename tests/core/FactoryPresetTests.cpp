@@ -18,10 +18,7 @@ namespace
 std::unique_ptr<PresetsManager> freshFactoryStore()
 {
     // Under this process's own temporary HOME, so parallel test processes never share it.
-    const auto dir = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("factory-tests");
-    dir.deleteRecursively();
-    dir.createDirectory();
-    return std::make_unique<PresetsManager> (dir.getChildFile ("Presets.db"));
+    return std::make_unique<PresetsManager> (coretest::freshFolder ("factory-tests").getChildFile ("Presets.db"));
 }
 
 int intValue (const juce::XmlElement& xml, const char* tag)
@@ -60,12 +57,8 @@ TEST (FactoryPresets, AFreshStoreHoldsTheFactoryRowsInCatalogOrder)
 {
     auto store = freshFactoryStore();
     ASSERT_TRUE (store->isOpen());
-    EXPECT_EQ (store->getCatalogs(), juce::StringArray ({ "Clean", "Crunch", "HiGain", "Bass" }));
-
-    int rows = 0;
-    for (const auto& catalog : store->getCatalogs())
-        rows += store->getPresetsInCatalog (catalog).size();
-    EXPECT_EQ (rows, 28);
+    EXPECT_EQ (store->getCatalogs(), coretest::factoryCatalogs);
+    EXPECT_EQ (coretest::countPresets (*store), 28);
     for (int absent = 26; absent <= 31; ++absent)
         EXPECT_FALSE (store->presetExists (absent)) << absent;
 

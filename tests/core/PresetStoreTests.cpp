@@ -1,5 +1,6 @@
 // The SQLite wrapper and the preset store: bound values round-trip unchanged, write failures
 // are reported, the store's queries, neighbour order and failure answers.
+#include "CoreTestHelpers.h"
 #include "core/PresetsManager.h"
 #include "core/SqliteDatabase.h"
 
@@ -10,10 +11,7 @@ namespace
 {
 juce::File freshFolder (const char* name)
 {
-    auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quarvo-store-tests").getChildFile (name);
-    dir.deleteRecursively();
-    dir.createDirectory();
-    return dir;
+    return coretest::freshFolder (juce::String ("quarvo-store-tests/") + name, juce::File::getSpecialLocation (juce::File::tempDirectory));
 }
 
 // A database with the store's tables and no rows: the store then adds no factory presets.
@@ -133,7 +131,7 @@ TEST (PresetStore, MissingRowsAndAClosedDatabaseGiveTheDefaultAnswers)
     // Without a database file the factory presets still answer from memory; nothing is written.
     PresetsManager closed (juce::File ("/nonexistent-folder/Presets.db"));
     EXPECT_FALSE (closed.isOpen());
-    EXPECT_EQ (closed.getCatalogs(), juce::StringArray ({ "Clean", "Crunch", "HiGain", "Bass" }));
+    EXPECT_EQ (closed.getCatalogs(), coretest::factoryCatalogs);
     EXPECT_EQ (closed.getNeighbourPresetId (33, true), -1);
     EXPECT_FALSE (closed.insertPreset ("x", "y", "z"));
     EXPECT_FALSE (juce::File ("/nonexistent-folder").exists());

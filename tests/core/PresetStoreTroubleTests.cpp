@@ -10,38 +10,28 @@
 #include "core/PresetsManager.h"
 #include "core/UserNotices.h"
 #include "support/MidiBlocks.h"
+#include "support/ReadOnlyFolder.h"
+#include "support/Timing.h"
 
 #include <QuarvoData.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fcntl.h>
 #include <map>
-#include <sched.h>
+#include <optional>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <thread>
+
+using coretest::countPresets;
+using coretest::factoryCatalogs;
+using testsig::millisecondsOf;
+using testsig::waitUntil;
 
 namespace
 {
-const juce::StringArray factoryCatalogs { "Clean", "Crunch", "HiGain", "Bass" };
-
 juce::File freshFolder (const juce::String& name)
 {
-    auto dir = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("store-trouble").getChildFile (name);
-    dir.deleteRecursively();
-    dir.createDirectory();
-    return dir;
-}
-
-int countPresets (PresetsManager& store)
-{
-    int n = 0;
-    for (const auto& catalog : store.getCatalogs())
-        n += store.getPresetsInCatalog (catalog).size();
-    return n;
+    return coretest::freshFolder ("store-trouble/" + name);
 }
 
 // A preset database holding the factory presets and one preset of the user's, "Mine".
@@ -102,45 +92,12 @@ void makeOld (const juce::File& f)
     f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5));
 }
 
-struct Stopwatch
-{
-    juce::uint32 start = juce::Time::getMillisecondCounter();
-    juce::uint32 ms() const { return juce::Time::getMillisecondCounter() - start; }
-};
-
 // Nothing a user or a host waits on may stall longer than about half a second on the database;
 // the bound leaves room for a slow machine.
-constexpr juce::uint32 patience = 1000;
+constexpr long long patience = 1000;
 
-bool waitUntil (const std::function<bool()>& done, int ms = 8000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep (20);
-    return done();
-}
-
-// In a child process: folder (and everything below it) read-only, even for root, through a
-// read-only bind mount in a mount namespace of the child's own. Empty when done, else why not.
-std::string makeReadOnly (const juce::File& folder)
-{
-    if (::unshare (CLONE_NEWNS) != 0)
-    {
-        // Without the right to make mounts, a user namespace of its own gives it.
-        const auto uid = std::to_string (::getuid()), gid = std::to_string (::getgid());
-        if (::unshare (CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return std::string ("no mount namespace of its own: ") + std::strerror (errno);
-        juce::File ("/proc/self/setgroups").replaceWithText ("deny");
-        juce::File ("/proc/self/uid_map").replaceWithText ("0 " + uid + " 1");
-        juce::File ("/proc/self/gid_map").replaceWithText ("0 " + gid + " 1");
-    }
-    const auto path = folder.getFullPathName().toStdString();
-    if (::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || ::mount (path.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0
-        || ::mount (nullptr, path.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-        return std::string ("no read-only bind mount: ") + std::strerror (errno);
-    return {};
-}
+// How long the store may take to catch up once a lock is gone.
+constexpr int catchUpMs = 8000;
 }
 
 //==============================================================================
@@ -326,28 +283,27 @@ TEST (StoreTrouble, ALockedDatabaseNeverHoldsACallerAndIsCaughtUpWithWhenFree)
     ASSERT_EQ (other.exec ("BEGIN EXCLUSIVE"), "");
 
     // Locked from the start: the factory presets are what is known.
-    Stopwatch opening;
-    auto store = std::make_unique<PresetsManager> (file);
-    EXPECT_LT (opening.ms(), patience);
+    std::unique_ptr<PresetsManager> store;
+    EXPECT_LT (millisecondsOf ([&] { store = std::make_unique<PresetsManager> (file); }), patience);
     EXPECT_FALSE (store->isAvailable());
+    EXPECT_LT (millisecondsOf ([&]
     {
-        Stopwatch reading;
         EXPECT_EQ (store->getCatalogs(), factoryCatalogs);
         EXPECT_EQ (store->getPresetsInCatalog ("Clean").size(), 9);
         EXPECT_EQ (store->getNeighbourPresetId (22, true), 34);
         EXPECT_TRUE (store->getPresetContent (1).startsWith ("<Preset"));
         EXPECT_EQ (store->getPresetName (1).name, "Country Clean");
-        EXPECT_LT (reading.ms(), patience);
-        Stopwatch writing;
+    }), patience);
+    EXPECT_LT (millisecondsOf ([&]
+    {
         EXPECT_FALSE (store->insertPreset ("Lost?", "Mine", "<Preset/>"));
         EXPECT_FALSE (store->deletePreset (1));
-        EXPECT_LT (writing.ms(), 2 * patience);
-    }
+    }), 2 * patience);
     EXPECT_FALSE (folder.getChildFile ("Presets.db.damaged").exists());
 
     // Free again: the store catches up by itself, the user's preset shows.
     ASSERT_EQ (other.exec ("ROLLBACK"), "");
-    ASSERT_TRUE (waitUntil ([&] { return store->isAvailable(); }));
+    ASSERT_TRUE (waitUntil ([&] { return store->isAvailable(); }, catchUpMs));
     EXPECT_TRUE (store->getCatalogs().contains ("Mine"));
     EXPECT_EQ (countPresets (*store), 29);
 
@@ -357,19 +313,14 @@ TEST (StoreTrouble, ALockedDatabaseNeverHoldsACallerAndIsCaughtUpWithWhenFree)
 
     // Locked while running: the list read before answers, saves fail, and quitting is quick.
     ASSERT_EQ (other.exec ("BEGIN EXCLUSIVE"), "");
+    EXPECT_LT (millisecondsOf ([&]
     {
-        Stopwatch reading;
         EXPECT_EQ (store->getPresetsInCatalog ("Mine").size(), 2);
         EXPECT_EQ (countPresets (*store), 30);
         EXPECT_EQ (store->getNeighbourPresetId (33, true), store->getPresetsInCatalog ("Mine")[0].id);
-        EXPECT_LT (reading.ms(), patience);
-        Stopwatch writing;
-        EXPECT_FALSE (store->updatePreset (1, "<Preset/>"));
-        EXPECT_LT (writing.ms(), patience);
-    }
-    Stopwatch quitting;
-    store.reset();
-    EXPECT_LT (quitting.ms(), patience);
+    }), patience);
+    EXPECT_LT (millisecondsOf ([&] { EXPECT_FALSE (store->updatePreset (1, "<Preset/>")); }), patience);
+    EXPECT_LT (millisecondsOf ([&] { store.reset(); }), patience);
     ASSERT_EQ (other.exec ("ROLLBACK"), "");
     EXPECT_FALSE (folder.getChildFile ("Presets.db.damaged").exists());
     EXPECT_NE (bytesOf (file), before); // "Theirs" is in it
@@ -390,27 +341,22 @@ TEST (StoreTrouble, APluginStartsAndFollowsProgramChangesWhileTheDatabaseIsLocke
     ASSERT_TRUE (other.open (file.getFullPathName()).isEmpty());
     ASSERT_EQ (other.exec ("BEGIN EXCLUSIVE"), "");
     {
-        Stopwatch creating;
-        ZorvekAmpPluginAudioProcessor p;
-        EXPECT_LT (creating.ms(), patience);
+        std::optional<ZorvekAmpPluginAudioProcessor> p;
+        EXPECT_LT (millisecondsOf ([&] { p.emplace(); }), patience);
         MIDIConfig::setDefaults();
         MIDIConfig::programChanges()[5].presetId = 17;
-        Stopwatch preparing;
-        p.prepareToPlay (48000.0, 128);
-        EXPECT_LT (preparing.ms(), patience);
-        EXPECT_EQ (p.getState()->currentPresetIndex.get(), 1);
-        EXPECT_EQ (p.getState()->ampId.get(), 905);
+        EXPECT_LT (millisecondsOf ([&] { p->prepareToPlay (48000.0, 128); }), patience);
+        EXPECT_EQ (p->getState()->currentPresetIndex.get(), 1);
+        EXPECT_EQ (p->getState()->ampId.get(), 905);
 
-        p.setNonRealtime (true);
-        Stopwatch rendering;
-        playMidi (p, { juce::MidiMessage::programChange (1, 5) });
-        EXPECT_LT (rendering.ms(), patience);
-        EXPECT_EQ (p.getState()->currentPresetIndex.get(), 17);
-        EXPECT_EQ (p.getState()->ampId.get(), 919);
+        p->setNonRealtime (true);
+        EXPECT_LT (millisecondsOf ([&] { playMidi (*p, { juce::MidiMessage::programChange (1, 5) }); }), patience);
+        EXPECT_EQ (p->getState()->currentPresetIndex.get(), 17);
+        EXPECT_EQ (p->getState()->ampId.get(), 919);
     }
     MIDIConfig::setDefaults();
     ASSERT_EQ (other.exec ("ROLLBACK"), "");
-    ASSERT_TRUE (waitUntil ([] { return PresetsManager::getInstance()->isAvailable(); }));
+    ASSERT_TRUE (waitUntil ([] { return PresetsManager::getInstance()->isAvailable(); }, catchUpMs));
     UserNotices::resetForTests();
 }
 
@@ -429,11 +375,15 @@ TEST (StoreTrouble, OnAReadOnlyFolderPresetsPlayAndSavesFailWithOneWord)
     std::string skip;
     const bool ran = coretest::runInChild ([&] (const coretest::ChildChecks& c)
     {
-        if (const auto why = makeReadOnly (root); ! why.empty())
-        {
-            c.skip (why);
-            return;
-        }
+        // A read-only folder holds for the thread that made it and the threads it starts: in the
+        // child, which has no other thread, for everything the store does.
+        const ReadOnlyFolder readOnlyWithFile (withFile), readOnlyEmpty (empty);
+        for (const auto* readOnly : { &readOnlyWithFile, &readOnlyEmpty })
+            if (! readOnly->holds())
+            {
+                c.skip (readOnly->whyNot().toStdString());
+                return;
+            }
         c.expect (! empty.getChildFile ("probe").create().wasOk(), "the folder is read-only");
         UserNotices::resetForTests();
         {

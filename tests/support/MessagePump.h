@@ -5,7 +5,8 @@
 namespace testsig
 {
 // Runs the message loop until done() holds or five seconds have passed (generous: a loaded
-// 2-core CI machine may be slow to serve a recall; a pass returns at once).
+// 2-core CI machine may be slow to serve a recall; a pass returns at once). A thread without a
+// message loop waits with waitUntil (Timing.h).
 template <typename Condition>
 inline bool pumpUntil (Condition done)
 {
