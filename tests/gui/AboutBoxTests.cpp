@@ -7,6 +7,8 @@
 #include "UpdateService.h"
 
 #include "ReplacedSystemFile.h"
+#include "Timing.h"
+#include "UpdateCheckDeadline.h"
 
 #include "core/Constants.h"
 #include "gui/CheckUpdateThread.h"
@@ -15,26 +17,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 using namespace guitest;
 using namespace QuarvoConstants;
+using testsig::millisecondsOf;
 
 namespace
 {
 using AboutBox = UpdateServiceTest;
 
 AppInfoComponent* openAboutBox (EditorWindow& w) { return w.openDialog<AppInfoComponent> (ID_BTN_INFO); }
-
-// Milliseconds the action took.
-template <typename Action>
-long long millisecondsOf (Action&& action)
-{
-    const auto start = std::chrono::steady_clock::now();
-    action();
-    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
-}
 
 const juce::String networkError { "Error. Network error. Please check the network connection and try again." };
 }
@@ -119,7 +112,7 @@ TEST_F (AboutBox, CheckUpdateBlocksTheBoxThenTellsEveryOutcome)
 
 TEST_F (AboutBox, ACheckThatNeverGetsAnAnswerFreesTheBoxAtItsDeadline)
 {
-    CheckUpdateThread::setRequestDeadlineForTesting (1500);
+    const ScopedDeadline shortDeadline (1500);
     server.setMode (LocalHttpServer::Mode::neverAnswer);
     EditorWindow w;
     juce::Component::SafePointer<AppInfoComponent> box (openAboutBox (w));
@@ -132,7 +125,6 @@ TEST_F (AboutBox, ACheckThatNeverGetsAnAnswerFreesTheBoxAtItsDeadline)
     // The service never answers; the check gives up at its deadline and says so (well before the
     // connection's ten seconds without a byte).
     ASSERT_TRUE (pumpUntil ([&] { return answer.answered(); }, 6000));
-    CheckUpdateThread::setRequestDeadlineForTesting (0);
     EXPECT_EQ (answer.said, networkError);
     ASSERT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; }));
     EXPECT_FALSE (box->getBusyOverlay().isVisible());

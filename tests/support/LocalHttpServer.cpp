@@ -38,7 +38,19 @@ int boundLoopbackSocket (int& port)
 
 const char* reasonOf (int status)
 {
-    return status == 200 ? "OK" : status == 500 ? "Internal Server Error" : "Status";
+    switch (status)
+    {
+        case 200: return "OK";
+        case 302: return "Found";
+        case 308: return "Permanent Redirect";
+        case 500: return "Internal Server Error";
+        default:  return "Status";
+    }
+}
+
+std::string statusLine (int status)
+{
+    return "HTTP/1.1 " + std::to_string (status) + " " + reasonOf (status) + "\r\n";
 }
 
 // The value of a header in a request head, whatever the case of its name; -1 when absent.
@@ -139,10 +151,21 @@ std::string LocalHttpServer::baseUrl (const std::string& host) const
 
 std::string LocalHttpServer::httpReply (int status, const std::string& contentType, const std::string& body, bool declareLength)
 {
-    return "HTTP/1.1 " + std::to_string (status) + " " + reasonOf (status) + "\r\n"
-           + "Content-Type: " + contentType + "\r\n"
-           + (declareLength ? "Content-Length: " + std::to_string (body.size()) + "\r\n" : std::string())
-           + "Connection: close\r\n\r\n" + body;
+    if (declareLength)
+        return httpHead (status, contentType, body.size()) + body;
+    return statusLine (status) + "Content-Type: " + contentType + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string LocalHttpServer::httpHead (int status, const std::string& contentType, std::size_t declaredLength, bool closing)
+{
+    return statusLine (status) + "Content-Type: " + contentType + "\r\n"
+           + "Content-Length: " + std::to_string (declaredLength) + "\r\n"
+           + (closing ? "Connection: close\r\n" : "") + "\r\n";
+}
+
+std::string LocalHttpServer::redirectReply (int status, const std::string& location)
+{
+    return statusLine (status) + "Location: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
 void LocalHttpServer::setMode (Mode m)

@@ -65,6 +65,12 @@ public:
     // A complete http reply: status line, content type, the length when declared, the body.
     static std::string httpReply (int status, const std::string& contentType, const std::string& body,
                                   bool declareLength = true);
+    // The head of a reply (status line to the blank line) declaring this length, whatever body
+    // follows; without "Connection: close" unless closing.
+    static std::string httpHead (int status, const std::string& contentType, std::size_t declaredLength,
+                                 bool closing = true);
+    // A redirect (302, 308, ...) to location, without a body.
+    static std::string redirectReply (int status, const std::string& location);
 
 private:
     struct Connection;

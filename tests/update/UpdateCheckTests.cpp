@@ -5,6 +5,8 @@
 #include "LocalHttpServer.h"
 #include "ReplacedSystemFile.h"
 #include "TestCertificate.h"
+#include "Timing.h"
+#include "UpdateCheckDeadline.h"
 
 #include "core/Constants.h"
 #include "core/MIDIConfig.h"
@@ -24,6 +26,8 @@
 #include <vector>
 
 using namespace QuarvoConstants;
+using testsig::millisecondsOf;
+using testsig::waitUntil;
 
 namespace
 {
@@ -64,22 +68,6 @@ struct Recorder : CheckUpdateThread::Listener
     juce::WaitableEvent finished;
 };
 
-// Milliseconds the action took.
-template <typename Action>
-long long millisecondsOf (Action&& action)
-{
-    const auto start = std::chrono::steady_clock::now();
-    action();
-    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
-}
-
-// Checks started while this lives end at this deadline.
-struct ScopedDeadline
-{
-    explicit ScopedDeadline (int ms) { CheckUpdateThread::setRequestDeadlineForTesting (ms); }
-    ~ScopedDeadline() { CheckUpdateThread::setRequestDeadlineForTesting (0); }
-};
-
 void pointServiceAt (const std::string& base)
 {
     ASSERT_TRUE (writeSetting (UPDATE_SERVICE_KEY, juce::String (base)));
@@ -109,6 +97,16 @@ protected:
         return result;
     }
 
+    // A check with a deadline of one and a half seconds fails at it: not before, and not long
+    // after.
+    void expectCheckToEndAtAShortDeadline()
+    {
+        const ScopedDeadline shortDeadline (1500);
+        const auto took = millisecondsOf ([&] { EXPECT_EQ (check(), CheckUpdateResult::requestFailed); });
+        EXPECT_GE (took, 1400);
+        EXPECT_LT (took, 5000);
+    }
+
     juce::ScopedJuceInitialiser_GUI framework;
     LocalHttpServer server;
     Recorder recorder;
@@ -126,8 +124,9 @@ TEST_F (UpdateCheck, EveryReplyGivesItsResultAndOnlyCodeOneRecordsTheCheckTime)
 {
     const std::string padding (MAX_UPDATE_REPLY_BYTES, 'x');
     const auto json = [] (const std::string& body) { return LocalHttpServer::httpReply (200, "application/json", body); };
-    const std::string complete56 = R"({"code":1,"data":{"download_url":"https://dl.example/"}})";
-    ASSERT_EQ (complete56.size(), 56u);
+    const std::string complete = R"({"code":1,"data":{"download_url":"https://dl.example/"}})";
+    // A complete JSON reply under a head that declares far more.
+    const auto cutShort = LocalHttpServer::httpHead (200, "application/json", 5000);
     using Ending = LocalHttpServer::Ending;
     struct Case { const char* what; std::string reply; int expected; Ending ending = Ending::close; };
     const Case cases[] = {
@@ -149,15 +148,16 @@ TEST_F (UpdateCheck, EveryReplyGivesItsResultAndOnlyCodeOneRecordsTheCheckTime)
         { "too long, declared", json (R"({"code":1,"pad":")" + padding + "\"}"), CheckUpdateResult::requestFailed },
         { "too long, undeclared", LocalHttpServer::httpReply (200, "application/json", R"({"code":1,"pad":")" + padding + padding + "\"}", false), CheckUpdateResult::requestFailed },
         // A complete JSON reply that stops short of its declared length is not the reply.
-        { "cut short", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + complete56, CheckUpdateResult::requestFailed },
-        { "cut short a moment later", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + complete56, CheckUpdateResult::requestFailed, Ending::pauseThenClose },
+        { "cut short", cutShort + complete, CheckUpdateResult::requestFailed },
+        { "cut short a moment later", cutShort + complete, CheckUpdateResult::requestFailed, Ending::pauseThenClose },
         // The declared length ends the reply; the connection is not waited for.
-        { "complete on a kept-alive connection", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 56\r\n\r\n" + complete56, CheckUpdateResult::updateAvailable, Ending::keepOpen },
+        { "complete on a kept-alive connection", LocalHttpServer::httpHead (200, "application/json", complete.size(), false) + complete,
+          CheckUpdateResult::updateAvailable, Ending::keepOpen },
         { "chunked, with chunk extensions", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
                                             "b;name=value\r\n{\"code\":1,\"\r\n6;x\r\ndata\":\r\n5\r\nnull}\r\n0\r\n\r\n", CheckUpdateResult::upToDate },
         // The service moved: the request follows, still a POST with its fields.
-        { "moved for now", "HTTP/1.1 302 Found\r\nLocation: /Api/v2/check_update\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", CheckUpdateResult::updateAvailable },
-        { "moved for good", "HTTP/1.1 308 Permanent Redirect\r\nLocation: /Api/v2/check_update\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", CheckUpdateResult::updateAvailable },
+        { "moved for now", LocalHttpServer::redirectReply (302, "/Api/v2/check_update"), CheckUpdateResult::updateAvailable },
+        { "moved for good", LocalHttpServer::redirectReply (308, "/Api/v2/check_update"), CheckUpdateResult::updateAvailable },
     };
     server.setReplyForPath ("/Api/v2/check_update", json (R"({"code":1,"data":{"version_string":"2.0"}})"));
 
@@ -238,10 +238,7 @@ TEST_F (UpdateCheck, StoppingACheckReturnsPromptlyWhereverItWaits)
         pointServiceAt (c.service);
         const auto resultsBefore = recorder.results.size();
         thread.startThread();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        while (! c.waiting() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        ASSERT_TRUE (c.waiting());
+        ASSERT_TRUE (waitUntil (c.waiting, 20000));
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
 
         EXPECT_LT (millisecondsOf ([&] { thread.stopCheck(); }), 1000);
@@ -269,9 +266,7 @@ TEST_F (UpdateCheck, ASignalThatReachesTheChecksThreadDoesNotHoldUpItsStop)
 
     server.setMode (LocalHttpServer::Mode::neverAnswer);
     thread.startThread();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (server.requestsSeen() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    waitUntil ([&] { return server.requestsSeen() != 0; }, 20000);
     ASSERT_EQ (server.requestsSeen(), 1);
     for (int i = 0; i < 5; ++i)
     {
@@ -289,13 +284,10 @@ TEST_F (UpdateCheck, ACheckEndsAtItsDeadlineWhateverTheServerDoes)
 {
     // The product's checks end within thirty seconds; this test's within one and a half.
     EXPECT_EQ (CheckUpdateThread::getRequestDeadlineMs(), 30000);
-    const ScopedDeadline shortDeadline (1500);
 
     // A byte every 100 ms keeps every per-byte time-out content for ever.
     server.setMode (LocalHttpServer::Mode::trickle);
-    const auto took = millisecondsOf ([&] { EXPECT_EQ (check(), CheckUpdateResult::requestFailed); });
-    EXPECT_GE (took, 1400);
-    EXPECT_LT (took, 5000);
+    expectCheckToEndAtAShortDeadline();
     EXPECT_EQ (readSetting (CHECK_UPDATE_TIME_KEY), "0");
 }
 
@@ -360,12 +352,8 @@ TEST_F (UpdateCheckOnOwnNetwork, AnHttpsServiceIsAskedOnlyWithACertificateTheSys
     const std::string update = LocalHttpServer::httpReply (200, "application/json", R"({"code":1,"data":{"download_url":"https://dl.example/"}})");
     for (auto* s : { &service, &impostor, &plain })
         s->setRawReply (update);
-    const auto redirectTo = [] (const std::string& location)
-    {
-        return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    };
-    service.setReplyForPath ("/moved/Api/check_update", redirectTo (service.baseUrl ("updates.quarvo.test") + "Api/check_update"));
-    service.setReplyForPath ("/downgraded/Api/check_update", redirectTo (plain.baseUrl() + "Api/check_update"));
+    service.setReplyForPath ("/moved/Api/check_update", LocalHttpServer::redirectReply (302, service.baseUrl ("updates.quarvo.test") + "Api/check_update"));
+    service.setReplyForPath ("/downgraded/Api/check_update", LocalHttpServer::redirectReply (302, plain.baseUrl() + "Api/check_update"));
 
     const struct { const char* what; std::string address; int expected; LocalHttpServer& answers; int requests; } cases[] = {
         { "trusted certificate for the name", service.baseUrl ("updates.quarvo.test"), CheckUpdateResult::updateAvailable, service, 1 },
@@ -398,10 +386,7 @@ TEST_F (UpdateCheckOnOwnNetwork, AResolverThatNeverAnswersHoldsUpNeitherAStopNor
     ASSERT_EQ (recorder.results.size(), 1u);
     EXPECT_EQ (recorder.results[0], CheckUpdateResult::requestFailed);
 
-    const ScopedDeadline shortDeadline (1500);
-    const auto took = millisecondsOf ([&] { EXPECT_EQ (check(), CheckUpdateResult::requestFailed); });
-    EXPECT_GE (took, 1400);
-    EXPECT_LT (took, 5000);
+    expectCheckToEndAtAShortDeadline();
 }
 
 // Two writers of different keys at the same moment, round after round: each round's values of
