@@ -18,18 +18,6 @@ using namespace QuarvoConstants;
 namespace
 {
 using EditorHostNoticeTest = GeneratedArtTest;
-
-juce::Button* buttonWithText (juce::Component& root, const juce::String& text)
-{
-    for (auto* c : root.getChildren())
-    {
-        if (auto* b = dynamic_cast<juce::Button*> (c); b != nullptr && b->getButtonText() == text)
-            return b;
-        if (auto* b = buttonWithText (*c, text))
-            return b;
-    }
-    return nullptr;
-}
 }
 
 TEST_F (EditorHostNoticeTest, PresetArrowsTheImpulseResponseCabinetAndTheReceiveChannelTellTheHost)
@@ -68,9 +56,7 @@ TEST_F (EditorHostNoticeTest, PresetArrowsTheImpulseResponseCabinetAndTheReceive
         ASSERT_NE (dialog, nullptr);
         pump (50);
         dialog->getChannelBox().setSelectedId (newChannel, juce::sendNotificationSync);
-        auto* button = buttonWithText (*dialog, reply);
-        ASSERT_NE (button, nullptr) << reply;
-        w.mouse.click (*button);
+        ASSERT_NO_FATAL_FAILURE (clickButtonNamed (w.mouse, *dialog, reply));
         waitForNotice (expected, reply);
     }
     EXPECT_EQ (w.state().midiChannel.get(), 7);

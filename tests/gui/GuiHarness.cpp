@@ -196,6 +196,24 @@ juce::Component* findByParamId (juce::Component& root, int id)
     return nullptr;
 }
 
+juce::Button* buttonNamed (juce::Component& root, const juce::String& text)
+{
+    if (auto* b = dynamic_cast<juce::TextButton*> (&root); b != nullptr && b->getButtonText() == text && b->isShowing())
+        return b;
+    for (auto* child : root.getChildren())
+        if (auto* found = buttonNamed (*child, text))
+            return found;
+    return nullptr;
+}
+
+void clickButtonNamed (Mouse& mouse, juce::Component& root, const juce::String& text)
+{
+    auto* b = buttonNamed (root, text);
+    ASSERT_NE (b, nullptr) << text;
+    mouse.click (*b);
+    pump (50);
+}
+
 void FixtureTest::TearDown()
 {
     fixture::use();

@@ -16,6 +16,8 @@
 
 namespace guitest
 {
+class Mouse;
+
 //==============================================================================
 // Runs the message loop until done() holds or the timeout passes; returns done().
 bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000);
@@ -96,6 +98,11 @@ T* findByParamId (juce::Component& root, int id)
 {
     return dynamic_cast<T*> (findByParamId (root, id));
 }
+// The first shown text button below root (root included) that reads text; null when none.
+juce::Button* buttonNamed (juce::Component& root, const juce::String& text);
+// Clicks that button with the mouse and lets the click take effect; a fatal failure when there is
+// none (a caller that must stop then wraps the call in ASSERT_NO_FATAL_FAILURE).
+void clickButtonNamed (Mouse& mouse, juce::Component& root, const juce::String& text);
 
 //==============================================================================
 // The left mouse button and the wheel, delivered through the window's peer with the modifier

@@ -30,25 +30,6 @@ void clickCell (Mouse& mouse, TestWindow& window, juce::TableListBox& table, int
     pump (50);
 }
 
-// The shown text button below root that reads text.
-juce::Button* buttonNamed (juce::Component& root, const juce::String& text)
-{
-    if (auto* b = dynamic_cast<juce::TextButton*> (&root); b != nullptr && b->getButtonText() == text && b->isShowing())
-        return b;
-    for (auto* child : root.getChildren())
-        if (auto* found = buttonNamed (*child, text))
-            return found;
-    return nullptr;
-}
-
-void clickButtonNamed (Mouse& mouse, juce::Component& root, const juce::String& text)
-{
-    auto* b = buttonNamed (root, text);
-    ASSERT_NE (b, nullptr) << text;
-    mouse.click (*b);
-    pump (50);
-}
-
 // What the settings file keeps of the MIDI map: in a section, the attribute of the entry whose
 // key attribute has the value; "none" when there is none.
 juce::String savedMapEntry (const char* section, const char* key, int value, const char* attribute)
