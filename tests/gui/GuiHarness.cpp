@@ -232,19 +232,24 @@ juce::Colour probe (const juce::Image& snapshot, float scale, juce::Point<int> p
     return snapshot.getPixelAt (juce::roundToInt ((float) p.x * scale), juce::roundToInt ((float) p.y * scale));
 }
 
+int pixelsUnlike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y) != colour)
+                ++count;
+    return count;
+}
+
 int pixelsMarkedAtTabEnds (const juce::Image& snapshot, float scale, const juce::Component& window,
                            juce::TabBarButton& tab, int clear)
 {
-    const juce::Colour fill (tab.isFrontTab() ? 0xff0b0b0c : 0xff222222);
+    const auto fill = tab.isFrontTab() ? frontTabFill : backTabFill;
     const auto area = window.getLocalArea (&tab, tab.getLocalBounds().withTrimmedLeft (1));
     int marked = 0;
     for (const auto& end : { area.withWidth (clear), area.withLeft (area.getRight() - clear) })
-    {
-        const auto pixels = (end.toFloat() * scale).toNearestInt();
-        for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
-            for (int x = pixels.getX(); x < pixels.getRight(); ++x)
-                marked += snapshot.getPixelAt (x, y) != fill;
-    }
+        marked += pixelsUnlike (snapshot, (end.toFloat() * scale).toNearestInt(), fill);
     return marked;
 }
 

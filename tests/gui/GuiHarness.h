@@ -184,6 +184,12 @@ ZVLevelMeter& addMeter (juce::Component& window, const std::atomic<float>& level
 
 // A snapshot's pixel at window coordinates (scaled by the snapshot's scale).
 juce::Colour probe (const juce::Image& snapshot, float scale, juce::Point<int> windowPosition);
+// How many pixels of an image, within area (in the image's pixels), are not of that colour.
+int pixelsUnlike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour);
+
+// The plain fills of the front and the other tabs, as ZorvekLookAndFeel::drawTabButton has them.
+// Stated, not read from a drawn tab, so that the tab tests still catch a tab filled wrongly.
+inline const juce::Colour frontTabFill { 0xff0b0b0c }, backTabFill { 0xff222222 };
 // How many pixels of a snapshot, within `clear` pixels of either end of a tab drawn in it, are not
 // the tab's plain fill (its leftmost column aside, which the fill leaves out): text that comes
 // that close to the tab's ends.

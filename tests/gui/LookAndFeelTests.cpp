@@ -21,16 +21,6 @@ ZorvekLookAndFeel* currentDefault()
     return dynamic_cast<ZorvekLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
 }
 
-int pixelsUnlike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt (x, y) != background)
-                ++count;
-    return count;
-}
-
 // The MIDI dialog's two tabs with these labels, the first in front, at bounds.
 juce::TabbedButtonBar* midiTabs (const juce::String& programChange, const juce::String& controlChange, juce::Rectangle<int> bounds)
 {
@@ -307,7 +297,7 @@ TEST (LookAndFeel, DialogControlsAsDrawn)
     EXPECT_EQ (probe (shot, 1.0f, { 104, 14 }), background);
     // The tabs: 110 wide each; the front tab dark with amber text, the other grey.
     EXPECT_EQ (tabs->getTabButton (0)->getWidth(), 110);
-    EXPECT_EQ (probe (shot, 1.0f, { 10 + tabs->getTabButton (1)->getX() + 3, 50 + 3 }), juce::Colour (0xff222222));
+    EXPECT_EQ (probe (shot, 1.0f, { 10 + tabs->getTabButton (1)->getX() + 3, 50 + 3 }), backTabFill);
     bool amber = false;
     for (int x = 10; x < 120 && ! amber; ++x)
         for (int y = 50; y < 80 && ! amber; ++y)
