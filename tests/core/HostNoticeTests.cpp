@@ -104,9 +104,7 @@ TEST_F (HostNoticeTest, PresetsRecalledAndVolumeSetByMidiTellTheHost)
         SCOPED_TRACE (message.getDescription());
         playMidi (p, { message });
         ++expected;
-        EXPECT_TRUE (pumpUntil ([&] { return notices.count() == expected; }));
-        pump (300);
-        EXPECT_EQ (notices.count(), expected);
+        EXPECT_TRUE (notices.settlesAt (expected)) << notices.count() << " notices, not " << expected;
     }
     EXPECT_EQ (p.getState()->currentPresetIndex.get(), PresetsManager::getInstance()->getNeighbourPresetId (2, true))
         << "preset 2, then the next one";

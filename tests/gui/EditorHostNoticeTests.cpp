@@ -28,9 +28,7 @@ TEST_F (EditorHostNoticeTest, PresetArrowsTheImpulseResponseCabinetAndTheReceive
     ASSERT_EQ (notices.count(), 0);
     const auto waitForNotice = [&] (int expected, const char* what)
     {
-        EXPECT_TRUE (pumpUntil ([&] { return notices.count() >= expected; })) << what;
-        pump (300);
-        EXPECT_EQ (notices.count(), expected) << what;
+        EXPECT_TRUE (notices.settlesAt (expected)) << what << ": " << notices.count() << " notices, not " << expected;
     };
 
     const int presetBefore = w.state().currentPresetIndex;

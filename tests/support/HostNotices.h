@@ -5,6 +5,8 @@
 // the framework's VST3 hosting turns back into this notice). Counted from any thread, for as long
 // as this object lives.
 
+#include "support/MessagePump.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -16,6 +18,15 @@ public:
     ~HostNotices() override { processor.removeListener (this); }
 
     int count() const noexcept { return received.load(); }
+
+    // Runs the message loop until n notices have come (five seconds at most), then 300 ms more:
+    // true when they came and no more followed (a change's notice is sent once, not again).
+    bool settlesAt (int n) const
+    {
+        const bool came = testsig::pumpUntil ([this, n] { return count() >= n; });
+        testsig::pump (300);
+        return came && count() == n;
+    }
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
