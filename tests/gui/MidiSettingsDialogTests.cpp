@@ -1,9 +1,11 @@
-// The MIDI settings dialog in a real window: its tabs, the receive channel kept by OK only, Remove,
-// learn completed by a control change played through the processor (and cancelled), OK saving
-// the map into the settings file and Cancel bringing the saved map back.
+// The MIDI settings dialog in a real window: its tabs, the receive channel kept by OK only (the
+// host told of a new one), Remove, learn completed by a control change played through the
+// processor (and cancelled), OK saving the map into the settings file and Cancel bringing the
+// saved map back.
 #include "EditorWindow.h"
 #include "GuiHarness.h"
 #include "PanelSupport.h"
+#include "support/HostNotices.h"
 #include "support/MidiBlocks.h"
 
 #include "core/Constants.h"
@@ -94,7 +96,7 @@ protected:
 };
 }
 
-TEST_F (MidiDialog, TabsSwapRemoveAndLearnAndTheChannelIsKeptByOkOnly)
+TEST_F (MidiDialog, TabsSwapRemoveAndLearnAndTheChannelIsKeptByOkOnlyAndANewOneTellsTheHost)
 {
     EXPECT_EQ (dialog->getBounds().getWidth(), 430);
     EXPECT_EQ (dialog->getBounds().getHeight(), 456);
@@ -109,26 +111,37 @@ TEST_F (MidiDialog, TabsSwapRemoveAndLearnAndTheChannelIsKeptByOkOnly)
     showTab (0);
     EXPECT_TRUE (dialog->getRemoveButton().isVisible());
 
-    // The stored channel -1 shows as "Omni"; "5" and Cancel keep -1; "5" and OK keep channel 5.
+    // The stored channel -1 shows as "Omni"; "5" and Cancel keep -1; "Omni" again and OK keep -1;
+    // "5" and OK keep channel 5. Only the new channel tells the host its state changed.
     processor.getState()->midiChannel = -1;
-    for (const bool ok : { false, true })
+    HostNotices notices (processor);
+    struct Case
     {
+        const char* button;
+        int picked;     // the channel chosen in the list
+        int noticesBy;  // notices the host has had by then
+    };
+    for (const auto& c : { Case { "Cancel", 5, 0 }, Case { "OK", -1, 0 }, Case { "OK", 5, 1 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.button << ", channel " << c.picked);
+        const bool ok = juce::String (c.button) == "OK";
         window->removeChildComponent (dialog);
         delete dialog;
         open();
         auto& box = dialog->getChannelBox();
         EXPECT_EQ (box.getText(), "Omni");
         focusWindow (*window);
-        // The list opens on "Omni", then 1 to 16: five steps down and return pick "5".
+        // The list opens on "Omni", then 1 to 16: n steps down and return pick "n", none "Omni".
         auto* list = openPopup ([&] { mouse.click (box); });
         ASSERT_NE (list, nullptr);
-        pressKey (*list, juce::KeyPress::downKey, 5);
+        pressKey (*list, juce::KeyPress::downKey, juce::jmax (0, c.picked));
         pressKey (*list, juce::KeyPress::returnKey);
         ASSERT_TRUE (pumpUntil ([] { return topModalComponent() == nullptr; }));
-        ASSERT_EQ (box.getSelectedId(), 5);
-        clickButton (ok ? "OK" : "Cancel");
+        ASSERT_EQ (box.getSelectedId(), c.picked);
+        ASSERT_NO_FATAL_FAILURE (clickButton (c.button));
         EXPECT_TRUE (closed);
-        EXPECT_EQ (processor.getState()->midiChannel.get(), ok ? 5 : -1);
+        EXPECT_EQ (processor.getState()->midiChannel.get(), ok ? c.picked : -1);
+        EXPECT_TRUE (notices.settlesAt (c.noticesBy)) << notices.count() << " notices, not " << c.noticesBy;
     }
     processor.getState()->midiChannel = -1;
 }
