@@ -1,6 +1,8 @@
 #include "HostScreen.h"
 #include "support/UpdateChecksOff.h"
 
+#include <juce_events/juce_events.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -12,6 +14,7 @@ public:
     {
         host.ready = host.screen.start (host.error);
         // The editors' weekly update check stays off the network.
+        const juce::ScopedJuceInitialiser_GUI framework;
         keepUpdateChecksOff();
     }
     void TearDown() override { host.screen.stop(); }
