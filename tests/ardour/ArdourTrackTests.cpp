@@ -1,8 +1,10 @@
 // The built VST3 in a real third-party host: Debian's Ardour 7, headless. Ardour's own scanner
 // reads the bundle, then its Lua session tool (TrackRender.lua) makes a session on the "None
 // (Dummy)" backend, plays noise through the plug-in and renders the track after the plug-in: on
-// mono and stereo tracks, and around Ardour's own preset save and load. Ardour only ever sees a
-// private folder: its configuration, plug-in cache and data live in the test's temporary home.
+// mono and stereo tracks, around Ardour's own preset save and load, and around a MIDI control
+// change on the track. Ardour only ever sees a private folder: its configuration, plug-in cache
+// and data live in the test's temporary home.
+#include "core/MidiInputHandler.h"
 #include "support/BuiltVst3.h"
 #include "support/MidiBlocks.h"
 
@@ -340,4 +342,34 @@ TEST (Ardour, HostPresetsLoadWithoutHangingAndPlayTheirState)
         << "saved " << saved.brightness << " dB, other " << changed.brightness << " dB";
     EXPECT_NEAR (reloaded.level, saved.level, 1.0);
     EXPECT_NEAR (reloaded.brightness, saved.brightness, 1.0);
+}
+
+// VST3 has no MIDI control-change event: Ardour 7.3 asks the plug-in which parameter a controller
+// drives (IMidiMapping) and hands it that parameter's change, which the framework's wrapper turns
+// back into a control change for the processor. So the MIDI map's controllers act on a track whose
+// MIDI reaches the plug-in: here the output-volume controller sets the gain it sets anywhere else.
+TEST (Ardour, AControlChangeInTheTracksMidiActsThroughTheMidiMap)
+{
+    constexpr int controller = 7, value = 32;
+    MIDIConfig::getInstance();
+    MIDIConfig::findAction (MIDIConfig::outputVolume)->ccNumber = controller;
+    ASSERT_TRUE (MIDIConfig::saveSettings());
+
+    juce::String error;
+    const auto tracks = renderInArdour (error, { "control-change", juce::String (controller), juce::String (value) }, 120).tracks;
+    ASSERT_TRUE (error.isEmpty()) << error;
+    std::map<juce::String, double> levels;
+    for (const char* name : { "before", "after" })
+    {
+        ASSERT_EQ (tracks.count (name), 1u) << name;
+        const auto& channels = tracks.at (name).channels;
+        ASSERT_EQ (channels.size(), 2u) << name;
+        ASSERT_EQ (channels[0].size(), static_cast<std::size_t> (kFrames)) << name;
+        levels[name] = levelDb (channels[0]);
+    }
+    ASSERT_GT (levels["before"], -60.0) << "the track is silent before the control change";
+    // The initial factory preset plays at an output gain of 0 dB; the controller's value sets it
+    // to about -12.9 dB.
+    EXPECT_NEAR (levels["after"] - levels["before"], MidiInputHandler::ccValueToOutputGain (value / 127.0f), 1.0)
+        << "before " << levels["before"] << " dB, after " << levels["after"] << " dB";
 }

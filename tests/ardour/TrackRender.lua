@@ -1,8 +1,9 @@
 -- Run by Ardour's headless Lua session tool (luasession, the program behind ardour7-lua):
 --
---   luasession TrackRender.lua SESSION_FOLDER RATE FRAMES PLUGIN_NAME [presets OTHER_PRESET]
+--   luasession TrackRender.lua SESSION_FOLDER RATE FRAMES PLUGIN_NAME
+--              [presets OTHER_PRESET | control-change CONTROLLER VALUE]
 --
--- Makes a session at RATE on the "None (Dummy)" backend. Without "presets" it has three audio
+-- Makes a session at RATE on the "None (Dummy)" backend. Without a mode it has three audio
 -- tracks: "mono" (one input, strict I/O: a new track as Ardour's "Add Track" dialog makes it by
 -- default), "mono-wide" (one input, strict I/O off, so the plug-in's two outputs both go on) and
 -- "stereo" (two inputs, strict I/O). Each plays pink noise from Ardour's own generator into the
@@ -14,6 +15,11 @@
 -- saved as a host preset, the host preset OTHER_PRESET (a file the caller put in place) loaded
 -- and rendered ("other"), the saved preset loaded back and rendered ("reloaded").
 --
+-- With "control-change" one stereo track also carries MIDI (a MIDI port on its input, as the
+-- track's routing grid adds one), which reaches the plug-in's MIDI input: rendered as the plug-in
+-- starts ("before"), then with the control change CONTROLLER = VALUE on channel 1 played into
+-- that input ("after").
+--
 -- Each rendering prints
 --
 --   QUARVO: track NAME strict-io BOOL plugin-in N plugin-out N files PATH[|PATH...]
@@ -23,9 +29,11 @@
 
 local function fail (msg) error ("QUARVO: " .. msg, 0) end
 
-local folder, rate, frames, pluginName, mode, otherPreset = arg[1], tonumber (arg[2]), tonumber (arg[3]), arg[4], arg[5], arg[6]
-if not (folder and rate and frames and pluginName) or (mode and not (mode == "presets" and otherPreset)) then
-	fail ("usage: TrackRender.lua SESSION_FOLDER RATE FRAMES PLUGIN_NAME [presets OTHER_PRESET]")
+local folder, rate, frames, pluginName, mode = arg[1], tonumber (arg[2]), tonumber (arg[3]), arg[4], arg[5]
+local otherPreset, controller, controlValue = arg[6], tonumber (arg[6]), tonumber (arg[7])
+if not (folder and rate and frames and pluginName)
+   or (mode and not ((mode == "presets" and otherPreset) or (mode == "control-change" and controller and controlValue))) then
+	fail ("usage: TrackRender.lua SESSION_FOLDER RATE FRAMES PLUGIN_NAME [presets OTHER_PRESET | control-change CONTROLLER VALUE]")
 end
 
 if not AudioEngine:set_backend ("None (Dummy)", "", "") then fail ("no None (Dummy) backend") end
@@ -38,13 +46,18 @@ for info in ARDOUR.LuaAPI.list_plugins ():iter () do
 end
 if not uid then fail ("Ardour knows no VST3 named " .. pluginName) end
 
--- A track playing pink noise into the plug-in; the track and the plug-in's insert.
-local function addTrack (name, inputs, strictIO)
+-- A track playing pink noise into the plug-in; the track and the plug-in's insert. With
+-- midiInput the track's input has a MIDI port too, which makes the stream through the track (and
+-- into the plug-in) carry MIDI.
+local function addTrack (name, inputs, strictIO, midiInput)
 	local tracks = Session:new_audio_track (inputs, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
 	                                        ARDOUR.TrackMode.Normal, false)
 	if tracks:size () ~= 1 then fail ("cannot add the " .. name .. " track") end
 	local track = tracks:front ()
 	track:set_strict_io (strictIO)
+	if midiInput and track:input ():add_port ("", nil, ARDOUR.DataType ("midi")) ~= 0 then
+		fail ("cannot add a MIDI input to the " .. name .. " track")
+	end
 
 	-- Pink noise in place of a recorded guitar (a steady level through delays and reverbs, where
 	-- a tone would come and go with their combing); the track's playlist stays empty.
@@ -84,6 +97,21 @@ local function loadPreset (plugin, preset)
 	print (string.format ("QUARVO: preset %s loaded in %.0f ms", preset.label, (ARDOUR.LuaAPI.monotonic_time () - start) / 1000))
 end
 
+-- Plays one MIDI message into the plug-in's MIDI input with the next block it processes, as an
+-- event in the track's MIDI stream reaches it.
+local function sendMidi (insert, bytes)
+	local parser = ARDOUR.RawMidiParser ()
+	for _, byte in ipairs (bytes) do
+		if parser:process_byte (byte) then
+			if not insert:write_immediate_event (Evoral.EventType.MIDI_EVENT, parser:buffer_size (), parser:midi_buffer ()) then
+				fail ("Ardour took no MIDI event for " .. pluginName)
+			end
+			return
+		end
+	end
+	fail ("not a MIDI message: " .. table.concat (bytes, " "))
+end
+
 if mode == "presets" then
 	local track, insert = addTrack ("presets", 2, true)
 	local plugin = insert:plugin (0)
@@ -96,6 +124,12 @@ if mode == "presets" then
 	render (track, insert, "other")
 	loadPreset (plugin, saved)
 	render (track, insert, "reloaded")
+elseif mode == "control-change" then
+	local track, insert = addTrack ("midi", 2, true, true)
+	if insert:input_streams ():n_midi () ~= 1 then fail (pluginName .. " gets no MIDI on the track") end
+	render (track, insert, "before")
+	sendMidi (insert, { 0xB0, controller, controlValue })
+	render (track, insert, "after")
 else
 	for _, t in ipairs ({ { "mono", 1, true }, { "mono-wide", 1, false }, { "stereo", 2, true } }) do
 		local track, insert = addTrack (t[1], t[2], t[3])
