@@ -46,7 +46,7 @@ function(quarvo_patch_framework_module module patch target source)
         # A dry run first: a module the patch does not fit (another JUCE version) stays unchanged.
         foreach(pass --dry-run "")
             execute_process(
-                COMMAND ${QUARVO_PATCH_PROGRAM} ${pass} --batch --forward --silent -p1 -d ${QUARVO_PATCHED_MODULES} -i ${patch}
+                COMMAND ${QUARVO_PATCH_PROGRAM} ${pass} --batch --forward --fuzz=0 --silent -p1 -d ${QUARVO_PATCHED_MODULES} -i ${patch}
                 RESULT_VARIABLE status
                 OUTPUT_VARIABLE output
                 ERROR_VARIABLE output)
