@@ -186,6 +186,17 @@ SessionRun renderInArdour (juce::String& error, const juce::StringArray& modeArg
     return result;
 }
 
+// The left channel of the stereo rendering of that name, the whole length (a fatal failure when
+// the run left no such rendering).
+void leftChannelOf (const SessionRun& run, const char* name, std::vector<float>& left)
+{
+    ASSERT_EQ (run.tracks.count (name), 1u) << name;
+    const auto& channels = run.tracks.at (name).channels;
+    ASSERT_EQ (channels.size(), 2u) << name;
+    ASSERT_EQ (channels[0].size(), static_cast<std::size_t> (kFrames)) << name;
+    left = channels[0];
+}
+
 // RMS in dB over the second half of the render (the chain has settled by then); -inf
 // for digital silence, NaN when a sample is not finite.
 double levelDb (const std::vector<float>& samples)
@@ -327,11 +338,9 @@ TEST (Ardour, HostPresetsLoadWithoutHangingAndPlayTheirState)
     std::map<juce::String, Sound> sounds;
     for (const char* name : { "saved", "other", "reloaded" })
     {
-        ASSERT_EQ (run.tracks.count (name), 1u) << name;
-        const auto& channels = run.tracks.at (name).channels;
-        ASSERT_EQ (channels.size(), 2u) << name;
-        ASSERT_EQ (channels[0].size(), static_cast<std::size_t> (kFrames)) << name;
-        sounds[name] = { levelDb (channels[0]), brightnessDb (channels[0]) };
+        std::vector<float> left;
+        ASSERT_NO_FATAL_FAILURE (leftChannelOf (run, name, left));
+        sounds[name] = { levelDb (left), brightnessDb (left) };
         ASSERT_GT (sounds[name].level, -60.0) << name << " is silent";
     }
     // The other preset sounds clearly different; loading the saved one brings its sound back.
@@ -351,21 +360,17 @@ TEST (Ardour, HostPresetsLoadWithoutHangingAndPlayTheirState)
 TEST (Ardour, AControlChangeInTheTracksMidiActsThroughTheMidiMap)
 {
     constexpr int controller = 7, value = 32;
-    MIDIConfig::getInstance();
-    MIDIConfig::findAction (MIDIConfig::outputVolume)->ccNumber = controller;
-    ASSERT_TRUE (MIDIConfig::saveSettings());
+    ASSERT_TRUE (mapControllerToAction (controller, MIDIConfig::outputVolume));
 
     juce::String error;
-    const auto tracks = renderInArdour (error, { "control-change", juce::String (controller), juce::String (value) }, 120).tracks;
+    const auto run = renderInArdour (error, { "control-change", juce::String (controller), juce::String (value) }, 120);
     ASSERT_TRUE (error.isEmpty()) << error;
     std::map<juce::String, double> levels;
     for (const char* name : { "before", "after" })
     {
-        ASSERT_EQ (tracks.count (name), 1u) << name;
-        const auto& channels = tracks.at (name).channels;
-        ASSERT_EQ (channels.size(), 2u) << name;
-        ASSERT_EQ (channels[0].size(), static_cast<std::size_t> (kFrames)) << name;
-        levels[name] = levelDb (channels[0]);
+        std::vector<float> left;
+        ASSERT_NO_FATAL_FAILURE (leftChannelOf (run, name, left));
+        levels[name] = levelDb (left);
     }
     ASSERT_GT (levels["before"], -60.0) << "the track is silent before the control change";
     // The initial factory preset plays at an output gain of 0 dB; the controller's value sets it

@@ -1,4 +1,5 @@
 #include "XErrors.h"
+#include "support/WindowCapture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -134,15 +135,7 @@ void VanishingFocus::startRound()
     armed = parent;
 
     // XEMBED_FOCUS_OUT, as the host's socket sends it when the editor's window loses the focus.
-    XEvent message {};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = pluginWindow;
-    message.xclient.message_type = XInternAtom (display, "_XEMBED", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = CurrentTime;
-    message.xclient.data.l[1] = 5;
-    XSendEvent (display, pluginWindow, False, NoEventMask, &message);
-    XSync (display, False);
+    sendClientMessage (pluginWindow, "_XEMBED", { CurrentTime, 5 }, display);
 }
 
 void VanishingFocus::endRound()

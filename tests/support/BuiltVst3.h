@@ -40,3 +40,11 @@ inline void mapProgramToPreset (int program, int presetId)
     MIDIConfig::programChanges()[static_cast<std::size_t> (program)].presetId = presetId;
     MIDIConfig::saveSettings();
 }
+
+// Controller `controller` drives the action (MIDIConfig::ActionId), saved the same way.
+inline bool mapControllerToAction (int controller, int actionId)
+{
+    MIDIConfig::getInstance();
+    MIDIConfig::findAction (actionId)->ccNumber = controller;
+    return MIDIConfig::saveSettings();
+}

@@ -1,5 +1,7 @@
 #include "WindowCapture.h"
 
+#include <algorithm>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -49,19 +51,25 @@ bool sameImages (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-void sendWakeMessage (unsigned long window, void* displayHandle)
+void sendWakeMessage (unsigned long window, void* display)
+{
+    sendClientMessage (window, "QUARVO_TEST_WAKE", {}, display);
+}
+
+void sendClientMessage (unsigned long window, const char* type, std::initializer_list<long> values, void* displayHandle)
 {
     static Display* own = nullptr; // the test's main thread only
     if (displayHandle == nullptr && own == nullptr)
         own = XOpenDisplay (nullptr);
     auto* display = displayHandle != nullptr ? static_cast<Display*> (displayHandle) : own;
-    if (display == nullptr || window == 0)
+    if (display == nullptr || window == 0 || values.size() > 5)
         return;
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom (display, "QUARVO_TEST_WAKE", False);
+    event.xclient.message_type = XInternAtom (display, type, False);
     event.xclient.format = 32;
+    std::copy (values.begin(), values.end(), event.xclient.data.l);
     XSendEvent (display, window, False, NoEventMask, &event);
     XFlush (display);
 }

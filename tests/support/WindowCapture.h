@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <initializer_list>
+
 // An area of an X window's pixels as the X server has them (a screenshot), read through the
 // given Xlib Display*; invalid when the server gives nothing.
 juce::Image captureXWindow (void* display, unsigned long window, juce::Rectangle<int> area);
@@ -14,6 +16,8 @@ bool sameImages (const juce::Image& a, const juce::Image& b);
 // the next event arrives. This sends such news, a message the program ignores, to one of its
 // windows, through the given Xlib Display* (a connection of this file's own when null).
 void sendWakeMessage (unsigned long window, void* display = nullptr);
+// A client message of the named type with up to five 32-bit values to one window (as sendWakeMessage).
+void sendClientMessage (unsigned long window, const char* type, std::initializer_list<long> values, void* display = nullptr);
 
 // Writes an image as a PNG file, replacing the file and creating its folder (nothing for an
 // invalid image): screenshots kept for people to look at.
