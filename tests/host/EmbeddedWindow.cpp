@@ -125,6 +125,35 @@ void destroyWindow (unsigned long window)
     XSync (connection(), False);
 }
 
+juce::Rectangle<int> topmostShownWindowBounds()
+{
+    auto* display = connection();
+    if (display == nullptr)
+        return {};
+    juce::Rectangle<int> bounds;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        // Listed bottom to top.
+        for (unsigned int i = count; i-- > 0 && bounds.isEmpty();)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                bounds = { attributes.x, attributes.y, attributes.width, attributes.height };
+        }
+        if (children != nullptr)
+            XFree (children);
+    }
+    return bounds;
+}
+
+void exposeWindow (unsigned long window)
+{
+    XClearArea (connection(), window, 0, 0, 0, 0, True);
+    XSync (connection(), False);
+}
+
 namespace desktopinput
 {
 
@@ -153,6 +182,16 @@ void typeText (const juce::String& text)
         if (shift)
             XTestFakeKeyEvent (connection(), shiftCode, False, CurrentTime);
     }
+    XSync (connection(), False);
+}
+
+void pressKey (const char* keyName)
+{
+    const KeyCode code = XKeysymToKeycode (connection(), XStringToKeysym (keyName));
+    if (code == 0)
+        return;
+    XTestFakeKeyEvent (connection(), code, True, CurrentTime);
+    XTestFakeKeyEvent (connection(), code, False, CurrentTime);
     XSync (connection(), False);
 }
 

@@ -21,6 +21,12 @@ juce::Point<int> firstChildWindowScreenPosition (unsigned long window);
 unsigned long createTopLevelWindow (juce::Rectangle<int> bounds);
 void resizeWindow (unsigned long window, int width, int height);
 void destroyWindow (unsigned long window);
+// The bounds on the screen of the topmost shown top-level window (a pop-up a program opened, say),
+// or an empty rectangle.
+juce::Rectangle<int> topmostShownWindowBounds();
+// Makes the X server send the window an Expose event for its whole area, as a desktop does when
+// something that covered it goes.
+void exposeWindow (unsigned long window);
 
 // Input as a user's desktop delivers it, through the X server's input extension (XTest).
 namespace desktopinput
@@ -29,6 +35,8 @@ namespace desktopinput
 bool available();
 // Each character as a key press and release (letters, digits, space and "_").
 void typeText (const juce::String& text);
+// One key pressed and released, by its X key name ("Down", "Return", "Escape").
+void pressKey (const char* keyName);
 // What a click-to-focus window manager does as the user clicks into a window: the X focus goes
 // to that top-level window, before the click reaches the program.
 void focusTopLevelWindow (unsigned long window);
