@@ -148,12 +148,6 @@ juce::Rectangle<int> topmostShownWindowBounds()
     return bounds;
 }
 
-void exposeWindow (unsigned long window)
-{
-    XClearArea (connection(), window, 0, 0, 0, 0, True);
-    XSync (connection(), False);
-}
-
 namespace desktopinput
 {
 

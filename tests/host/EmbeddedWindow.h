@@ -24,9 +24,6 @@ void destroyWindow (unsigned long window);
 // The bounds on the screen of the topmost shown top-level window (a pop-up a program opened, say),
 // or an empty rectangle.
 juce::Rectangle<int> topmostShownWindowBounds();
-// Makes the X server send the window an Expose event for its whole area, as a desktop does when
-// something that covered it goes.
-void exposeWindow (unsigned long window);
 
 // Input as a user's desktop delivers it, through the X server's input extension (XTest).
 namespace desktopinput
