@@ -13,8 +13,8 @@ bool sameImages (const juce::Image& a, const juce::Image& b);
 
 // The Standalone's framework reads its X connection only when the connection has news: an event
 // that one of its own X calls already took into the client library's queue (a focus change, say)
-// waits there until the next event arrives (a plug-in's handles such events itself, which the
-// host tests' pop-up test holds it to). This sends such news, a message the program ignores, to
+// waits there until the next event arrives. Elsewhere (a plug-in, the GUI tests' editors) the
+// framework handles such events itself: the host tests' pop-up test holds it to that. This sends such news, a message the program ignores, to
 // one of its windows, through the given Xlib Display* (a connection of this file's own when null).
 void sendWakeMessage (unsigned long window, void* display = nullptr);
 // A client message of the named type with up to five 32-bit values to one window (as sendWakeMessage).
