@@ -288,8 +288,11 @@ void printProgramChanges (const std::vector<float>& signal)
     auto toSound = audio.programToSoundSeconds;
     std::sort (toSound.begin(), toSound.end());
     std::printf ("\nProgram changes through all factory presets while audio runs (48 kHz / 128)\n");
-    std::printf ("%d recalls: longest block %.2f%% of its duration, %d blocks skipped (at most %d in a row)\n",
-                 static_cast<int> (std::size (presets)), 100.0 * audio.longestCallbackSeconds / (block / rate),
+    const double blockSeconds = block / rate;
+    std::printf ("%d recalls: longest callback %.2f%% of a block's duration (waiting for the callback lock at most %.2f%%), "
+                 "most CPU time in one block %.2f%%; %d blocks skipped (at most %d in a row)\n",
+                 static_cast<int> (std::size (presets)), 100.0 * audio.longestCallbackSeconds / blockSeconds,
+                 100.0 * audio.longestLockWaitSeconds / blockSeconds, 100.0 * audio.longestProcessCpuSeconds / blockSeconds,
                  audio.skippedBlocks, audio.longestSkippedRun);
     if (! toSound.empty())
         std::printf ("program change to new preset sounding: median %.1f ms, slowest %.1f ms (%d recalls measured; "

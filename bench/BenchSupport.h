@@ -45,8 +45,9 @@ void printAmplifierCosts (const std::vector<int>& ampIds, const std::vector<floa
 bool printOneStage (const char* name, bool different, int ampId, int rounds, const std::vector<float>& signal);
 
 // Program changes through every factory preset while a paced audio thread plays the signal at
-// 48 kHz in 128-sample blocks: prints the longest block, the skipped blocks and the slowest
-// time from a program change to the new preset sounding.
+// 48 kHz in 128-sample blocks: prints the longest callback, its longest wait for the callback
+// lock, the most CPU time in one block, the skipped blocks and the slowest time from a program
+// change to the new preset sounding.
 void printProgramChanges (const std::vector<float>& signal);
 
 // The processor opens the preset store, the settings file and the user folders: a benchmark

@@ -1,11 +1,17 @@
 // MIDI that recalls presets, steps through them, sets the output volume or completes a learn
-// neither allocates nor frees inside the audio callback: it only leaves requests behind.
+// neither allocates nor frees inside the audio callback: it only leaves requests behind, and the
+// message thread serves them while audio goes on.
 #include "AllocationCounter.h"
 
 #include "core/MIDIConfig.h"
 #include "core/PluginProcessor.h"
+#include "support/MessagePump.h"
+#include "support/PacedAudioThread.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 TEST (RealTime, MidiActionsInsideTheBlockNeitherAllocateNorFree)
 {
@@ -45,5 +51,58 @@ TEST (RealTime, MidiActionsInsideTheBlockNeitherAllocateNorFree)
     EXPECT_NEAR (p.getState()->outputGainDb.get(), MidiInputHandler::ccValueToOutputGain (64.0f / 127.0f), 1.0e-4f);
     EXPECT_EQ (p.getState()->currentPresetIndex.get(), 1); // served later by the message thread
     p.getMidiInputHandler().cancelLearn();
+    MIDIConfig::setDefaults();
+}
+
+namespace
+{
+// Counts the heap use of every audio callback, on whichever thread runs it.
+class CountingProcessor final : public ZorvekAmpPluginAudioProcessor
+{
+public:
+    using ZorvekAmpPluginAudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        alloccount::Scope scope;
+        ZorvekAmpPluginAudioProcessor::processBlock (buffer, midi);
+        const auto c = scope.get();
+        allocations += c.allocations;
+        frees += c.frees;
+        ++blocks;
+    }
+    std::atomic<std::size_t> allocations { 0 }, frees { 0 };
+    std::atomic<int> blocks { 0 };
+};
+}
+
+// Program changes while an audio thread plays at a device's pace: each recalls its mapped preset,
+// and the recall's work (database read, parsing, chain build, all of which allocate) runs on the
+// message thread, never inside a callback: no callback allocates or frees from the first block to
+// the last. A busy machine can delay either thread, but it cannot move that work into a callback.
+TEST (MidiHandler, ProgramChangesWhileAudioRunsNeverStallABlock)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CountingProcessor p; // loads the map from the settings file
+    MIDIConfig::setDefaults();
+    MIDIConfig::programChanges()[1].presetId = 11;
+    MIDIConfig::programChanges()[2].presetId = 25;
+    const double rate = 48000.0;
+    const int block = 128;
+    p.prepareToPlay (rate, block);
+
+    const auto signal = testsig::sine (static_cast<int> (rate), rate, 220.0, 0.2f);
+    testsig::PacedAudioThread audio (p, rate, block, signal);
+    for (const int program : { 1, 2, 1, 2 })
+    {
+        audio.sendProgramChange (program);
+        const int expected = MIDIConfig::programChanges()[static_cast<std::size_t> (program)].presetId;
+        EXPECT_TRUE (testsig::pumpUntil ([&] { return p.getState()->currentPresetIndex == expected; })) << program;
+        // The new chain plays for a while before the next change.
+        const int played = p.blocks;
+        EXPECT_TRUE (testsig::pumpUntil ([&] { return p.blocks >= played + 16; })) << program;
+    }
+    audio.stop();
+    EXPECT_EQ (p.allocations.load(), 0u) << "in " << p.blocks << " callbacks";
+    EXPECT_EQ (p.frees.load(), 0u) << "in " << p.blocks << " callbacks";
     MIDIConfig::setDefaults();
 }

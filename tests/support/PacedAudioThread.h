@@ -2,8 +2,9 @@
 
 // An audio thread paced like a device: every block period it takes the processor's callback
 // lock and, as the plug-in wrappers do, skips the block while processing is suspended, or else
-// runs processBlock with any program change handed to it. Measures the longest callback.
-// Header-only: used by the core tests and the benchmark.
+// runs processBlock with any program change handed to it. Measures the longest callback, its wait
+// for the lock and its CPU time: figures for the benchmark, which a busy machine inflates.
+// Header-only: used by the tests and the benchmark.
 
 #include "core/PluginProcessor.h"
 
@@ -38,6 +39,7 @@ public:
 
     // Valid after stop().
     double longestCallbackSeconds = 0.0;   // wall time, lock wait included
+    double longestLockWaitSeconds = 0.0;   // wall time spent waiting for the callback lock
     double longestProcessCpuSeconds = 0.0; // this thread's CPU time inside processBlock
     int skippedBlocks = 0, longestSkippedRun = 0;
     // From the block that carried a program change to the first block played with another
@@ -74,6 +76,8 @@ private:
             const auto start = std::chrono::steady_clock::now();
             {
                 const juce::ScopedLock sl (processor.getCallbackLock());
+                longestLockWaitSeconds = std::max (longestLockWaitSeconds,
+                                                   std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
                 if (processor.isSuspended())
                 {
                     ++skippedBlocks;
