@@ -1,5 +1,6 @@
 #include "EmbeddedWindow.h"
 #include "support/WindowCapture.h"
+#include "support/XErrorTrap.h"
 
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
@@ -11,7 +12,9 @@
 
 namespace
 {
-// Calls use with the first child that has a size; false when there is none.
+// Calls use with the first child that has a size; false when there is none. The windows are the
+// plug-in's and the host's, which either may destroy between two requests: a request about one
+// that is gone fails, as if it had never been there.
 bool withFirstChild (unsigned long window, const std::function<void (Display*, Window, int w, int h)>& use)
 {
     Display* display = XOpenDisplay (nullptr);
@@ -20,7 +23,7 @@ bool withFirstChild (unsigned long window, const std::function<void (Display*, W
     bool found = false;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree (display, window, &root, &parent, &children, &count) != 0)
+    if (XErrorTrap trap (display); XQueryTree (display, window, &root, &parent, &children, &count) != 0)
     {
         for (unsigned int i = 0; i < count && ! found; ++i)
         {
@@ -52,7 +55,7 @@ juce::Image captureFirstChildWindow (unsigned long window)
     juce::Image image;
     withFirstChild (window, [&] (Display* display, Window child, int w, int h)
     {
-        // The server refuses (an X error, which ends the process) to read a window not yet shown.
+        // The server refuses (an X error) to read a window not yet shown.
         XWindowAttributes attributes {};
         if (XGetWindowAttributes (display, child, &attributes) != 0 && attributes.map_state == IsViewable)
             image = captureXWindow (display, child, { w, h });
@@ -191,6 +194,9 @@ void pressKey (const char* keyName)
 
 void focusTopLevelWindow (unsigned long window)
 {
+    // The host's window, made on another connection, may be gone (or not shown yet, which the
+    // server refuses too).
+    XErrorTrap trap (connection());
     XSetInputFocus (connection(), window, RevertToParent, CurrentTime);
     XSync (connection(), False);
 }

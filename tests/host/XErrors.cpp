@@ -1,5 +1,6 @@
 #include "XErrors.h"
 #include "support/WindowCapture.h"
+#include "support/XErrorTrap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -84,9 +85,14 @@ VanishingFocus::VanishingFocus (unsigned long window)
     range->core_requests.first = range->core_requests.last = X_QueryTree;
     range->errors.first = range->errors.last = BadWindow;
     XRecordClientSpec client = pluginWindow;
-    context = XRecordCreateContext (asDisplay (control), 0, &client, 1, &range, 1);
+    {
+        // The server refuses a window that is gone already.
+        XErrorTrap trap (control);
+        context = XRecordCreateContext (asDisplay (control), 0, &client, 1, &range, 1);
+        if (trap.failed())
+            context = 0;
+    }
     XFree (range);
-    XSync (asDisplay (control), False);
     if (context == 0)
     {
         error = "cannot watch the plug-in's connection";

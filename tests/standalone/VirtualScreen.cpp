@@ -1,5 +1,6 @@
 #include "VirtualScreen.h"
 #include "WindowCapture.h"
+#include "XErrorTrap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -90,6 +91,8 @@ void VirtualScreen::requestClose (unsigned long window)
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long> (XInternAtom (d, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
+    // The program may have ended meanwhile (or crashed): then nothing was asked.
+    XErrorTrap trap (d);
     XSendEvent (d, window, False, NoEventMask, &event);
     flush();
 }
@@ -109,6 +112,8 @@ void VirtualScreen::sendWakeIfDue()
 
 void VirtualScreen::moveWindow (unsigned long window, int x, int y)
 {
+    // Often another program's window, which may be gone.
+    XErrorTrap trap (display);
     XMoveWindow (asDisplay (display), window, x, y);
     flush();
 }
@@ -120,6 +125,9 @@ unsigned long VirtualScreen::findWindow (const std::string& title)
     Window* children = nullptr;
     unsigned int count = 0;
     unsigned long found = 0;
+    // Other programs' windows, some of which live a few milliseconds (the framework re-creates a
+    // window as it sets it up): one listed here may be gone at the next request, and is skipped.
+    XErrorTrap trap (d);
     if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) == 0)
         return 0;
     for (unsigned int i = 0; i < count && found == 0; ++i)
@@ -143,6 +151,7 @@ unsigned long VirtualScreen::findWindow (const std::string& title)
 juce::Rectangle<int> VirtualScreen::getWindowBounds (unsigned long window)
 {
     XWindowAttributes attributes {};
+    XErrorTrap trap (display);
     if (XGetWindowAttributes (asDisplay (display), window, &attributes) == 0)
         return {};
     return { attributes.x, attributes.y, attributes.width, attributes.height };

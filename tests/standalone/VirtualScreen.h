@@ -36,7 +36,7 @@ public:
 
     // A shown top-level window of that title (another process's too), or 0 when there is none.
     unsigned long findWindow (const std::string& title);
-    // Where a top-level window is on the screen, as the server has it.
+    // Where a top-level window is on the screen, as the server has it (empty once it is gone).
     juce::Rectangle<int> getWindowBounds (unsigned long window);
 
     // The screen's pixels in an area, as a user would see them (a screenshot).

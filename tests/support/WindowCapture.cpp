@@ -1,4 +1,5 @@
 #include "WindowCapture.h"
+#include "XErrorTrap.h"
 
 #include <algorithm>
 
@@ -24,8 +25,13 @@ juce::Image captureXWindow (void* displayHandle, unsigned long window, juce::Rec
     if (display == nullptr || area.isEmpty())
         return {};
     XSync (display, False);
-    XImage* shot = XGetImage (display, window, area.getX(), area.getY(), static_cast<unsigned int> (area.getWidth()),
-                              static_cast<unsigned int> (area.getHeight()), AllPlanes, ZPixmap);
+    XImage* shot = nullptr;
+    {
+        // The window may be another program's, gone or no longer shown: then there is no image.
+        XErrorTrap trap (display);
+        shot = XGetImage (display, window, area.getX(), area.getY(), static_cast<unsigned int> (area.getWidth()),
+                          static_cast<unsigned int> (area.getHeight()), AllPlanes, ZPixmap);
+    }
     if (shot == nullptr)
         return {};
     juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
@@ -70,8 +76,10 @@ void sendClientMessage (unsigned long window, const char* type, std::initializer
     event.xclient.message_type = XInternAtom (display, type, False);
     event.xclient.format = 32;
     std::copy (values.begin(), values.end(), event.xclient.data.l);
+    // The window's program may have ended or destroyed it: then the message goes nowhere. The
+    // trap's end waits for the server to have taken it.
+    XErrorTrap trap (display);
     XSendEvent (display, window, False, NoEventMask, &event);
-    XFlush (display);
 }
 
 void writePng (const juce::Image& image, const juce::File& file)
