@@ -136,6 +136,8 @@ juce::Rectangle<int> topmostShownWindowBounds()
     juce::Rectangle<int> bounds;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
+    // Another program's window may go between two requests: it is then not shown.
+    XErrorTrap trap (display);
     if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
     {
         // Listed bottom to top.
