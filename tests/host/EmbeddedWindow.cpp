@@ -128,31 +128,6 @@ void destroyWindow (unsigned long window)
     XSync (connection(), False);
 }
 
-juce::Rectangle<int> topmostShownWindowBounds()
-{
-    auto* display = connection();
-    if (display == nullptr)
-        return {};
-    juce::Rectangle<int> bounds;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    // Another program's window may go between two requests: it is then not shown.
-    XErrorTrap trap (display);
-    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
-    {
-        // Listed bottom to top.
-        for (unsigned int i = count; i-- > 0 && bounds.isEmpty();)
-        {
-            XWindowAttributes attributes {};
-            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
-                bounds = { attributes.x, attributes.y, attributes.width, attributes.height };
-        }
-        if (children != nullptr)
-            XFree (children);
-    }
-    return bounds;
-}
-
 namespace desktopinput
 {
 

@@ -21,9 +21,6 @@ juce::Point<int> firstChildWindowScreenPosition (unsigned long window);
 unsigned long createTopLevelWindow (juce::Rectangle<int> bounds);
 void resizeWindow (unsigned long window, int width, int height);
 void destroyWindow (unsigned long window);
-// The bounds on the screen of the topmost shown top-level window (a pop-up a program opened, say),
-// or an empty rectangle.
-juce::Rectangle<int> topmostShownWindowBounds();
 
 // Input as a user's desktop delivers it, through the X server's input extension (XTest).
 namespace desktopinput

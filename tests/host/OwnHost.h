@@ -435,6 +435,19 @@ protected:
         return frame.runUntil ([&] { return countColours (captureFirstChildWindow (instance.window)) > 100; }, 10000);
     }
 
+    // A click of the left button at a point of the instance's editor, the host's loop running
+    // between the pointer's steps as a user's would.
+    void clickEditor (Instance& instance, juce::Point<int> at)
+    {
+        auto& screen = hostScreen().screen;
+        const auto origin = firstChildWindowScreenPosition (instance.window);
+        screen.moveMouseTo (origin.x + at.x, origin.y + at.y);
+        frame.runFor (30);
+        screen.setLeftButton (true);
+        frame.runFor (60);
+        screen.setLeftButton (false);
+    }
+
     HostApplication host;
     ComponentHandler handler;
     HostFrame frame;

@@ -56,15 +56,17 @@ TEST_F (OwnHost, APopUpClosedFromTheKeyboardLeavesNothingOnTheEditor)
     const auto origin = firstChildWindowScreenPosition (instance->window);
     const auto click = [&] (juce::Point<int> at)
     {
-        screen.moveMouseTo (origin.x + at.x, origin.y + at.y);
-        frame.runFor (30);
-        screen.setLeftButton (true);
-        frame.runFor (60);
-        screen.setLeftButton (false);
+        clickEditor (*instance, at);
         frame.runFor (300);
     };
+    // The host's window, then a pop-up over it.
+    const auto topmostWindowBounds = [&]
+    {
+        const auto shown = screen.shownWindows();
+        return shown.empty() ? juce::Rectangle<int>() : screen.getWindowBounds (shown.back());
+    };
 
-    const auto hostWindow = topmostShownWindowBounds();
+    const auto hostWindow = topmostWindowBounds();
     const auto editorBounds = juce::Rectangle<int> (1200, 620) + origin;
     for (const auto& c : cases)
     {
@@ -75,7 +77,7 @@ TEST_F (OwnHost, APopUpClosedFromTheKeyboardLeavesNothingOnTheEditor)
         ASSERT_TRUE (before.isValid());
 
         click (c.clicks.back());
-        const auto popUp = topmostShownWindowBounds();
+        const auto popUp = topmostWindowBounds();
         ASSERT_TRUE (popUp != hostWindow && popUp.intersects (editorBounds)) << "no pop-up over the editor";
         const auto covered = popUp.getIntersection (editorBounds) - origin;
 
@@ -85,7 +87,7 @@ TEST_F (OwnHost, APopUpClosedFromTheKeyboardLeavesNothingOnTheEditor)
             desktopinput::pressKey (key);
             frame.runFor (100);
         }
-        ASSERT_TRUE (frame.runUntil ([&] { return topmostShownWindowBounds() != popUp; }, 3000)) << "the pop-up did not close";
+        ASSERT_TRUE (frame.runUntil ([&] { return topmostWindowBounds() != popUp; }, 3000)) << "the pop-up did not close";
         frame.runFor (1000);
 
         const auto after = captureFirstChildWindow (instance->window);

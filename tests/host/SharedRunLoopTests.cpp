@@ -32,17 +32,12 @@ TEST_F (OwnHost, AnEditorThatGoesLeavesTheOthersOnTheSharedRunLoop)
         // plug-in's state and the switch is drawn anew.
         auto& screen = hostScreen().screen;
         screen.setWakeTarget (firstChildWindow (second->window));
-        const auto origin = firstChildWindowScreenPosition (second->window);
         const juce::Rectangle<int> switchArea (339 - 24, 578 - 24, 48, 48);
         frame.runFor (300);
         const auto before = captureFirstChildWindow (second->window).getClippedImage (switchArea).createCopy();
         const bool delayWasOff = second->chainState()->delayBypass.get();
 
-        screen.moveMouseTo (origin.x + switchArea.getCentreX(), origin.y + switchArea.getCentreY());
-        frame.runFor (30);
-        screen.setLeftButton (true);
-        frame.runFor (60);
-        screen.setLeftButton (false);
+        clickEditor (*second, switchArea.getCentre());
         EXPECT_TRUE (frame.runUntil ([&] { return second->chainState()->delayBypass.get() != delayWasOff; }, 5000))
             << "the click did not reach the remaining editor";
         const auto redrawn = [&]

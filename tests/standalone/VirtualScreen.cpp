@@ -118,34 +118,46 @@ void VirtualScreen::moveWindow (unsigned long window, int x, int y)
     flush();
 }
 
-unsigned long VirtualScreen::findWindow (const std::string& title)
+std::vector<unsigned long> VirtualScreen::shownWindows()
 {
     auto* d = asDisplay (display);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    unsigned long found = 0;
+    std::vector<unsigned long> shown;
     // Other programs' windows, some of which live a few milliseconds (the framework re-creates a
     // window as it sets it up): one listed here may be gone at the next request, and is skipped.
     XErrorTrap trap (d);
     if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) == 0)
-        return 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
+        return shown;
+    for (unsigned int i = 0; i < count; ++i)
     {
-        // The framework sets the title as UTF-8 text, which XFetchName does not hand out.
         XWindowAttributes attributes {};
-        XTextProperty name {};
-        if (XGetWindowAttributes (d, children[i], &attributes) != 0 && attributes.map_state == IsViewable
-            && XGetWMName (d, children[i], &name) != 0 && name.value != nullptr)
-        {
-            if (std::string (reinterpret_cast<const char*> (name.value), name.nitems) == title)
-                found = children[i];
-            XFree (name.value);
-        }
+        if (XGetWindowAttributes (d, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            shown.push_back (children[i]);
     }
     if (children != nullptr)
         XFree (children);
-    return found;
+    return shown;
+}
+
+unsigned long VirtualScreen::findWindow (const std::string& title)
+{
+    auto* d = asDisplay (display);
+    // A window may go between two requests: its name is then not found.
+    XErrorTrap trap (d);
+    for (const auto window : shownWindows())
+    {
+        // The framework sets the title as UTF-8 text, which XFetchName does not hand out.
+        XTextProperty name {};
+        if (XGetWMName (d, window, &name) == 0 || name.value == nullptr)
+            continue;
+        const bool same = std::string (reinterpret_cast<const char*> (name.value), name.nitems) == title;
+        XFree (name.value);
+        if (same)
+            return window;
+    }
+    return 0;
 }
 
 juce::Rectangle<int> VirtualScreen::getWindowBounds (unsigned long window)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace standalonetest
 {
@@ -34,7 +35,9 @@ public:
     // What a window manager does when the user drags a window.
     void moveWindow (unsigned long window, int x, int y);
 
-    // A shown top-level window of that title (another process's too), or 0 when there is none.
+    // The shown top-level windows (other processes' too), bottom to top.
+    std::vector<unsigned long> shownWindows();
+    // A shown top-level window of that title, or 0 when there is none.
     unsigned long findWindow (const std::string& title);
     // Where a top-level window is on the screen, as the server has it (empty once it is gone).
     juce::Rectangle<int> getWindowBounds (unsigned long window);
