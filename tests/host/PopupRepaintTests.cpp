@@ -51,7 +51,6 @@ TEST_F (OwnHost, APopUpClosedFromTheKeyboardLeavesNothingOnTheEditor)
     ASSERT_NE (instance, nullptr);
     ASSERT_TRUE (instance->openEditor (frame, { 0, 0 }));
     ASSERT_TRUE (waitForEditor (*instance));
-    frame.runFor (1500); // the amplifier face's power-on fade
     auto& screen = hostScreen().screen;
     const auto origin = firstChildWindowScreenPosition (instance->window);
     const auto click = [&] (juce::Point<int> at)
@@ -66,6 +65,22 @@ TEST_F (OwnHost, APopUpClosedFromTheKeyboardLeavesNothingOnTheEditor)
         return shown.empty() ? juce::Rectangle<int>() : screen.getWindowBounds (shown.back());
     };
 
+    // The editor as it stays once nothing moves (the amplifier face fades in after it opens, as
+    // slowly as a busy machine runs the fade's timer).
+    const auto settledEditor = [&]
+    {
+        auto last = captureFirstChildWindow (instance->window);
+        for (int round = 0; round < 50; ++round)
+        {
+            frame.runFor (200);
+            const auto now = captureFirstChildWindow (instance->window);
+            if (sameImages (now, last))
+                break;
+            last = now;
+        }
+        return last;
+    };
+
     const auto hostWindow = topmostWindowBounds();
     const auto editorBounds = juce::Rectangle<int> (1200, 620) + origin;
     for (const auto& c : cases)
@@ -73,7 +88,7 @@ TEST_F (OwnHost, APopUpClosedFromTheKeyboardLeavesNothingOnTheEditor)
         SCOPED_TRACE (c.name);
         for (std::size_t i = 0; i + 1 < c.clicks.size(); ++i)
             click (c.clicks[i]);
-        const auto before = captureFirstChildWindow (instance->window);
+        const auto before = settledEditor();
         ASSERT_TRUE (before.isValid());
 
         click (c.clicks.back());
