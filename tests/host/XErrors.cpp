@@ -7,7 +7,9 @@
 #include <X11/extensions/record.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <utility>
 
@@ -43,6 +45,76 @@ std::vector<std::string> RecordedXErrors::take()
 {
     const std::lock_guard<std::mutex> hold (recordedLock);
     return std::exchange (recordedErrors, {});
+}
+
+namespace
+{
+int otherCodesHandler (Display*, XErrorEvent*)
+{
+    return 0;
+}
+}
+
+void HandlerSwappingThread::installOwnHandler()
+{
+    std::thread ([this] { found = reinterpret_cast<void*> (XSetErrorHandler (otherCodesHandler)); }).join();
+}
+
+void HandlerSwappingThread::putBackTheHandlerItFound()
+{
+    std::thread ([this] { XSetErrorHandler (reinterpret_cast<XErrorHandler> (found)); }).join();
+}
+
+namespace
+{
+// One at a time: Xlib's after-function takes no data of its own.
+std::function<void()> afterNextRequest;
+std::atomic<bool> afterNextRequestRan { false };
+
+int runAfterNextRequest (Display*)
+{
+    if (! afterNextRequestRan.exchange (true) && afterNextRequest)
+        afterNextRequest();
+    return 0;
+}
+}
+
+AfterNextRequest::AfterNextRequest (void* d, std::function<void()> action)
+    : display (d)
+{
+    afterNextRequest = std::move (action);
+    afterNextRequestRan = false;
+    functionBefore = reinterpret_cast<void*> (XSetAfterFunction (static_cast<Display*> (display), runAfterNextRequest));
+}
+
+AfterNextRequest::~AfterNextRequest()
+{
+    XSetAfterFunction (static_cast<Display*> (display), reinterpret_cast<int (*) (Display*)> (functionBefore));
+    afterNextRequest = nullptr;
+}
+
+bool AfterNextRequest::ran() const
+{
+    return afterNextRequestRan.load();
+}
+
+bool anErrorOnAnotherConnectionComesBack (int timeoutMs)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    auto returned = done->get_future();
+    std::thread ([done]
+    {
+        if (auto* display = XOpenDisplay (nullptr))
+        {
+            const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0, 0);
+            XDestroyWindow (display, window);
+            XMapWindow (display, window);
+            XSync (display, False);
+            XCloseDisplay (display);
+        }
+        done->set_value();
+    }).detach();
+    return returned.wait_for (std::chrono::milliseconds (timeoutMs)) == std::future_status::ready;
 }
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,6 +25,39 @@ public:
 private:
     void* handlerBefore = nullptr;
 };
+
+// Other code of the host process that uses the process's one X error handler as many plug-ins
+// and GL set-ups do, each time on a thread of its own: it installs a handler of its own (keeping
+// the one it found) and later puts back the one it found. Each call returns once it is done.
+class HandlerSwappingThread
+{
+public:
+    void installOwnHandler();
+    void putBackTheHandlerItFound();
+
+private:
+    void* found = nullptr;
+};
+
+// Runs action once, on the thread that made it, right after the next request the given Xlib
+// Display* makes (the client library's after-function), for as long as it lives.
+class AfterNextRequest
+{
+public:
+    AfterNextRequest (void* display, std::function<void()> action);
+    ~AfterNextRequest();
+
+    bool ran() const;
+
+private:
+    void* display;
+    void* functionBefore;
+};
+
+// Provokes an X error on a connection of its own (a request about a window it destroyed), on a
+// thread of its own. True once the process's error handler has returned; false when it had not
+// within timeoutMs (a handler that hands the error round for ever: the thread is left to it).
+bool anErrorOnAnotherConnectionComesBack (int timeoutMs);
 
 // Makes the plug-in's focus check meet a window that vanishes. Each round focuses the deepest of
 // a fresh chain of nested windows and tells the plug-in's window, as an XEmbed socket does, that
