@@ -108,6 +108,7 @@ ZorvekAmpPluginAudioProcessorEditor::~ZorvekAmpPluginAudioProcessorEditor()
     // Panels built later (dialogs in the mask) go with the mask; the owned children go in
     // reverse order of declaration.
     mask.dismiss();
+    delete presetSavingWindow.getComponent();
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::userNoticesPending()
@@ -496,7 +497,9 @@ void showDeleteFailed() { MessageBoxes::show (juce::MessageBoxIconType::WarningI
 
 void ZorvekAmpPluginAudioProcessorEditor::showPresetSavingWindow()
 {
-    (new PresetSavingWindow())->showIn (*this);
+    auto* box = new PresetSavingWindow();
+    presetSavingWindow = box;
+    box->showIn (*this);
 }
 
 void ZorvekAmpPluginAudioProcessorEditor::saveNewPreset (const juce::String& name, const juce::String& category)

@@ -147,6 +147,8 @@ private:
     std::unique_ptr<ZVSwitch> ampTileSwitch;
     std::unique_ptr<ZVSwitch> cabTileSwitch;
     MaskView mask;
+    // The save box deletes itself when answered; one still open goes with the editor.
+    juce::Component::SafePointer<juce::Component> presetSavingWindow;
     juce::CriticalSection stateLock;
     // The automatic check; the destructor stops it before anything it writes goes.
     CheckUpdateThread updateThread { this };

@@ -574,6 +574,18 @@ TEST_F (PresetActionTest, AQuestionLeftOpenWhenTheEditorClosesAnswersNobody)
     EXPECT_TRUE (store().presetExists (presets.a));
 }
 
+// A host's window closed while the save box is open: the box goes with the editor. Left behind, it
+// would keep its text box's cursor, which the framework then shows on the X connection of the
+// next editor, where that cursor does not exist: an X error for the host.
+TEST_F (PresetActionTest, AnEditorClosedWithTheSaveBoxOpenTakesTheBoxWithIt)
+{
+    Editor w;
+    juce::Component::SafePointer<PresetSavingWindow> box (w.openSaveBox());
+    ASSERT_NE (box.getComponent(), nullptr);
+    w.editor.reset();
+    EXPECT_EQ (box.getComponent(), nullptr);
+}
+
 TEST_F (PresetActionTest, ArrowsStepThroughTheListAndStopAtBothEnds)
 {
     Editor w;
