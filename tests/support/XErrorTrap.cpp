@@ -1,86 +1,99 @@
 #include "XErrorTrap.h"
 
-#include <X11/Xlib.h>
-
+#include <array>
+#include <map>
 #include <mutex>
 
-// Xlib has one error handler for the whole process: every trap shares this one, installed while
-// any trap lives. Xlib calls it on whichever thread read the error from its connection.
+#include <X11/Xlib.h>
+#include <X11/Xlibint.h> // XESetWireToError; it also defines min and max
+#undef min
+#undef max
+
+// Xlib turns each error it reads into an event through a step of the connection's own
+// (XESetWireToError) before it calls the process's one error handler, and an error that step
+// drops reaches no handler. The traps hook that step on their own connection while any of them
+// lives there, and never touch the process's handler, which other code of the process (a
+// plug-in's framework, a host's toolkit, a test that records errors) installs and puts back as it
+// pleases, on any thread.
 struct XErrorTraps
 {
-    static int handle (Display* display, XErrorEvent* event)
+    using Converter = Bool (*) (Display*, XErrorEvent*, xError*);
+    static constexpr int numErrorCodes = 256;
+
+    struct Connection
     {
-        XErrorHandler forwardTo = nullptr;
+        XErrorTrap* alive = nullptr; // the latest first
+        std::array<Converter, numErrorCodes> before {};
+    };
+
+    // Xlib calls this with the connection locked, on whichever thread read the error.
+    static Bool convert (Display* display, XErrorEvent* event, xError* wire)
+    {
+        Converter before = nullptr;
+        bool trapped = false;
         {
             const std::lock_guard<std::mutex> hold (lock);
-            bool trapped = false;
-            for (auto* trap = alive; trap != nullptr; trap = trap->next)
-                if (trap->display == display)
-                {
-                    trapped = true;
-                    // Errors of requests made before the trap began are kept away too, but they
-                    // are not the trap's own.
-                    if (event->serial >= trap->firstRequest)
-                        ++trap->errors;
-                }
-            if (trapped)
-                return 0;
-            // An error that comes back here went through a handler that forwards to this one
-            // and was taken for the one before (see begin): it goes on to the one before then.
-            forwardTo = forwarding == 0 ? before : forwarding == 1 ? under : nullptr;
+            const auto found = connections.find (display);
+            if (found == connections.end())
+                return True;
+            before = found->second.before[event->error_code];
+            for (auto* trap = found->second.alive; trap != nullptr; trap = trap->next)
+            {
+                trapped = true;
+                // Errors of requests made before the trap began are kept away too, but they are
+                // not the trap's own.
+                if (event->serial >= trap->firstRequest)
+                    ++trap->errors;
+            }
         }
-        if (forwardTo == nullptr || forwardTo == handle)
-            return 0;
-        ++forwarding;
-        const auto result = forwardTo (display, event);
-        --forwarding;
-        return result;
+        const bool report = before == nullptr || before (display, event, wire);
+        return report && ! trapped ? True : False;
     }
 
     static void begin (XErrorTrap& trap)
     {
-        const std::lock_guard<std::mutex> hold (lock);
-        trap.next = alive;
-        alive = &trap;
-        if (trap.next != nullptr)
+        auto* display = static_cast<Display*> (trap.display);
+        const std::lock_guard<std::mutex> hooking (hookLock);
+        bool first = false;
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            auto& connection = connections[display];
+            first = connection.alive == nullptr;
+            trap.next = connection.alive;
+            connection.alive = &trap;
+        }
+        if (! first)
             return;
-        const auto current = XSetErrorHandler (handle);
-        if (current == handle)
-            return;
-        // Another trap (the plug-in framework's, on its own thread) may have installed its handler
-        // in front of this one and left it there when the last traps here ended. Then the handler
-        // found now may forward to this one, which must not send errors back to it for ever: such
-        // an error goes on to the handler that was before this one then.
-        if (! maybeBehind)
-            under = nullptr;
-        else if (under == nullptr)
-            under = before;
-        before = current;
+        for (int code = 1; code < numErrorCodes; ++code)
+        {
+            const auto before = XESetWireToError (display, code, convert);
+            const std::lock_guard<std::mutex> hold (lock);
+            connections[display].before[static_cast<std::size_t> (code)] = before;
+        }
     }
 
     static void end (XErrorTrap& trap)
     {
+        auto* display = static_cast<Display*> (trap.display);
+        const std::lock_guard<std::mutex> hooking (hookLock);
+        std::array<Converter, numErrorCodes> before {};
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            auto& connection = connections[display];
+            for (auto** link = &connection.alive; *link != nullptr; link = &(*link)->next)
+                if (*link == &trap)
+                {
+                    *link = trap.next;
+                    break;
+                }
+            if (connection.alive != nullptr)
+                return;
+            before = connection.before;
+        }
+        for (int code = 1; code < numErrorCodes; ++code)
+            XESetWireToError (display, code, before[static_cast<std::size_t> (code)]);
         const std::lock_guard<std::mutex> hold (lock);
-        for (auto** link = &alive; *link != nullptr; link = &(*link)->next)
-            if (*link == &trap)
-            {
-                *link = trap.next;
-                break;
-            }
-        if (alive != nullptr)
-            return;
-        const auto current = XSetErrorHandler (before);
-        if (current != handle)
-        {
-            // A handler installed meanwhile stays; it may forward to this one, which forwards on.
-            XSetErrorHandler (current);
-            maybeBehind = true;
-        }
-        else
-        {
-            // The handler put back forwards to this one if it was found while this one was behind.
-            maybeBehind = under != nullptr;
-        }
+        connections.erase (display);
     }
 
     static int errorsOf (const XErrorTrap& trap)
@@ -89,11 +102,10 @@ struct XErrorTraps
         return trap.errors;
     }
 
-    static inline std::mutex lock;
-    static inline XErrorTrap* alive = nullptr; // the latest first
-    static inline XErrorHandler before = nullptr, under = nullptr;
-    static inline bool maybeBehind = false;
-    static inline thread_local int forwarding = 0;
+    // hookLock is held while a connection's step is hooked or put back (which locks the
+    // connection); lock, which convert takes with the connection locked, never while Xlib is called.
+    static inline std::mutex hookLock, lock;
+    static inline std::map<Display*, Connection> connections;
 };
 
 namespace

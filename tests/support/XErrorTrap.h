@@ -4,11 +4,11 @@
 // can fail at any moment: the window may be destroyed between two requests, or its program may
 // have crashed. Xlib's default error handler ends the process on such an error, where a test must
 // report what it saw instead. While a trap lives, an error on its connection means only that a
-// request failed: it is kept from the process's handler and counted. Errors of every other
-// connection go on to the handler installed before (a plug-in's errors reach a handler that
-// records them). Requests still unanswered when the trap ends are waited for, so that their
-// errors too arrive while it lives. A handler someone else installed meanwhile stays. Traps on
-// several threads, each on a connection of its own, may overlap.
+// request failed: it reaches no error handler, and it is counted. Errors of every other connection
+// never pass through a trap (a plug-in's errors reach a handler that records them), and the
+// process's error handler is never touched. Requests still unanswered when the trap ends are
+// waited for, so that their errors too arrive while it lives. Traps on several threads, each on a
+// connection of its own, may overlap.
 class XErrorTrap
 {
 public:
@@ -24,7 +24,7 @@ public:
     bool failed();
 
 private:
-    friend struct XErrorTraps; // the process's handler and the traps alive (XErrorTrap.cpp)
+    friend struct XErrorTraps; // the hooked connections and the traps alive (XErrorTrap.cpp)
 
     void* display;
     unsigned long firstRequest = 0;
