@@ -10,7 +10,3 @@ void* frameworkDisplay();
 // geometry), made under one of the framework's X error traps. The answer also reads into the client
 // library's queue whatever the server sent the framework before it.
 void frameworkAsksAboutWindow (unsigned long window);
-
-// Asks a window to close, as a window manager does when its close button is clicked (the
-// WM_DELETE_WINDOW protocol), from a connection of its own; returns once the server has sent it.
-void askWindowToClose (unsigned long window);

@@ -81,14 +81,14 @@ TEST_F (FrameworkX, AQueuedEventIsHandledAfterTheMessageForAnEarlierOneWasRefuse
             testsig::pump (300);
             if (refused)
                 juce::MessageManager::getInstance()->stopDispatchLoop();
-            askWindowToClose (window.handle());
+            hostScreen().screen.requestClose (window.handle());
             frameworkAsksAboutWindow (window.handle());
         }
 
         const juce::ScopedJuceInitialiser_GUI framework;
         ShownWindow window;
         testsig::pump (300);
-        askWindowToClose (window.handle());
+        hostScreen().screen.requestClose (window.handle());
         frameworkAsksAboutWindow (window.handle());
         EXPECT_TRUE (testsig::pumpUntil ([&] { return window.closeAsked; })) << "the close request waited in the queue";
     }
