@@ -15,6 +15,7 @@
 
 TEST (RealTime, MidiActionsInsideTheBlockNeitherAllocateNorFree)
 {
+    const juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers
     ZorvekAmpPluginAudioProcessor p;
     MIDIConfig::setDefaults();
     MIDIConfig::programChanges()[4].presetId = 12;
