@@ -431,7 +431,8 @@ void pumpFor (int ms)
 // through the "state changed" notice (VST3 setDirty). A state the host restores is not news.
 TEST_F (VST3Host, TellsTheHostOfAPresetRecalledByMidiButNotOfARestoredState)
 {
-    mapProgramToPreset (5, 2);
+    MidiMapForATest midiMap;
+    ASSERT_TRUE (midiMap.mapProgramToPreset (5, 2));
 
     auto plugin = load (48000.0, 256);
     ASSERT_NE (plugin, nullptr);
