@@ -583,6 +583,10 @@ TEST_F (VST3Host, SaveBoxTakesTypingWhenTheWindowManagerFocusesTheHostAtEachClic
         return false;
     };
     EXPECT_TRUE (pumpUntil (saved, 3000)) << "categories now: " << store.getCatalogs().joinIntoString (", ");
+    // The presets file is shared by every test of this process.
+    for (const auto& entry : store.getPresetsInCatalog ("Mine"))
+        if (entry.name == "Crunch_Test 2")
+            EXPECT_TRUE (store.deletePreset (entry.id));
 
     window = nullptr;
     editor = nullptr;
