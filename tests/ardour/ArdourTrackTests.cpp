@@ -262,7 +262,12 @@ namespace
 juce::MemoryBlock hostPresetOfFactoryPreset (int presetId, juce::String& error)
 {
     constexpr int program = 5;
-    mapProgramToPreset (program, presetId);
+    MidiMapForATest midiMap;
+    if (! midiMap.mapProgramToPreset (program, presetId))
+    {
+        error = "the MIDI map could not be saved";
+        return {};
+    }
 
     juce::ScopedJuceInitialiser_GUI framework;
     juce::VST3PluginFormat format;
@@ -360,7 +365,8 @@ TEST (Ardour, HostPresetsLoadWithoutHangingAndPlayTheirState)
 TEST (Ardour, AControlChangeInTheTracksMidiActsThroughTheMidiMap)
 {
     constexpr int controller = 7, value = 32;
-    ASSERT_TRUE (mapControllerToAction (controller, MIDIConfig::outputVolume));
+    MidiMapForATest midiMap;
+    ASSERT_TRUE (midiMap.mapControllerToAction (controller, MIDIConfig::outputVolume));
 
     juce::String error;
     const auto run = renderInArdour (error, { "control-change", juce::String (controller), juce::String (value) }, 120);

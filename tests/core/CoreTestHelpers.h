@@ -5,12 +5,23 @@
 #include "core/PresetsManager.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace coretest
 {
+// For tests that build a processor: it starts timers, and the framework starts its timer thread
+// once, through the message queue that an initialiser sets up. Without one the thread never
+// starts in this process, and every later test that waits for a timer fails.
+struct WithFramework : ::testing::Test
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+};
+
 // The folder at relativePath under base (by default this process's temporary HOME), empty: what
 // an earlier run left there goes.
 inline juce::File freshFolder (const juce::String& relativePath,

@@ -142,6 +142,7 @@ TEST (FactoryPresets, EveryPresetPlaysFiniteAtASaneLevel)
     const double rate = 48000.0;
     const int block = 256;
     const auto input = guitarLikeSignal (static_cast<int> (rate * 2.0), rate);
+    const juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers
     ZorvekAmpPluginAudioProcessor p;
     p.prepareToPlay (rate, block);
     for (const auto& row : factorypresets::rows)

@@ -19,6 +19,7 @@ using coretest::play;
 namespace
 {
 using Set = juce::AudioChannelSet;
+using Processor = coretest::WithFramework;
 
 // Records the status bytes the receive-channel filter lets through and can run an action on
 // the first one (as a preset recall from MIDI would).
@@ -108,7 +109,7 @@ void settle (ZorvekAmpPluginAudioProcessor& p, int blockSize)
 
 // The VST3 alone refuses a one-channel input: a host that asks for one (Ardour 7.3 on a mono track)
 // may still pass two channels, which the framework's VST3 wrapper answers with silence.
-TEST (Processor, AcceptsMonoOrStereoOutputsWithNoMoreInputsThanOutputs)
+TEST_F (Processor, AcceptsMonoOrStereoOutputsWithNoMoreInputsThanOutputs)
 {
     struct Case { const char* name; Set in; Set out; bool accepted; bool acceptedAsVST3; };
     const Case cases[] = {
@@ -151,7 +152,7 @@ protected:
     void loadFactoryPresetOnFirstPrepare() override {}
 };
 
-TEST (Processor, FirstPreparationBuildsTheDefaultChain)
+TEST_F (Processor, FirstPreparationBuildsTheDefaultChain)
 {
     BareProcessor p;
     EXPECT_EQ (p.getState()->ampKnobs.size(), 0);
@@ -172,7 +173,7 @@ TEST (Processor, FirstPreparationBuildsTheDefaultChain)
     EXPECT_GT (testsig::rms (out), 1.0e-4);
 }
 
-TEST (Processor, GainsRampOverOneBlockAndTheMetersFollow)
+TEST_F (Processor, GainsRampOverOneBlockAndTheMetersFollow)
 {
     ZorvekAmpPluginAudioProcessor p;
     makeTransparent (p);
@@ -213,7 +214,7 @@ TEST (Processor, GainsRampOverOneBlockAndTheMetersFollow)
     EXPECT_NEAR (ZorvekAmpPluginAudioProcessor::gainFactor (-99.9f), 1.0116e-5f, 1.0e-8f);
 }
 
-TEST (Processor, ReceiveChannelFilterPassesOnlyTheChosenChannel)
+TEST_F (Processor, ReceiveChannelFilterPassesOnlyTheChosenChannel)
 {
     const juce::uint8 sysex[] = { 0xF0, 0x7E, 0x01, 0xF7 };
     juce::MidiBuffer midi;
@@ -246,7 +247,7 @@ TEST (Processor, ReceiveChannelFilterPassesOnlyTheChosenChannel)
     }
 }
 
-TEST (Processor, PresetLoadInsideTheBlockRetiresTheOldRecordAndFiltersLaterMessages)
+TEST_F (Processor, PresetLoadInsideTheBlockRetiresTheOldRecordAndFiltersLaterMessages)
 {
     RecordingProcessor p;
     p.prepareToPlay (44100.0, 64);
@@ -273,7 +274,7 @@ TEST (Processor, PresetLoadInsideTheBlockRetiresTheOldRecordAndFiltersLaterMessa
     p.releaseRetiredObjects(); // the message thread frees what the audio thread replaced
 }
 
-TEST (Processor, HostBypassLeavesAudioAloneAndMetersTheInput)
+TEST_F (Processor, HostBypassLeavesAudioAloneAndMetersTheInput)
 {
     ZorvekAmpPluginAudioProcessor p;
     p.prepareToPlay (48000.0, 128);
@@ -300,7 +301,7 @@ TEST (Processor, HostBypassLeavesAudioAloneAndMetersTheInput)
 
 }
 
-TEST (Processor, CabinetIdentifierChoosesBuiltInCabinetOrUserImpulseResponse)
+TEST_F (Processor, CabinetIdentifierChoosesBuiltInCabinetOrUserImpulseResponse)
 {
     const auto in = testsig::noise (8192, 0.2f, 7);
     auto render = [&in] (int cabId, bool bypassed)
@@ -326,7 +327,7 @@ TEST (Processor, CabinetIdentifierChoosesBuiltInCabinetOrUserImpulseResponse)
     EXPECT_GT (maxDifference (userIr, builtIn), 1.0e-3f);
 }
 
-TEST (Processor, StateChunkRoundTripsAndRebuildsTheChain)
+TEST_F (Processor, StateChunkRoundTripsAndRebuildsTheChain)
 {
     const juce::String text =
         "<PluginState Version=\"1\"><ReverbMix Value=\"0.35\"/><ReverbBypass Value=\"0\"/>"
@@ -370,7 +371,7 @@ TEST (Processor, StateChunkRoundTripsAndRebuildsTheChain)
     EXPECT_TRUE (sameSamples (play (a, in, 128), play (b, in, 128)));
 }
 
-TEST (Processor, LoadsRenewTheRebuiltModulesAndKeepTheOthers)
+TEST_F (Processor, LoadsRenewTheRebuiltModulesAndKeepTheOthers)
 {
     ZorvekAmpPluginAudioProcessor p;
     p.prepareToPlay (48000.0, 64);
@@ -396,7 +397,7 @@ TEST (Processor, LoadsRenewTheRebuiltModulesAndKeepTheOthers)
     EXPECT_EQ (textOfBlock (stateOf (p)), textOfBlock (chunk));
 }
 
-TEST (Processor, CorruptOrTruncatedStateChangesNothing)
+TEST_F (Processor, CorruptOrTruncatedStateChangesNothing)
 {
     ZorvekAmpPluginAudioProcessor p;
     p.prepareToPlay (48000.0, 64);
@@ -431,7 +432,7 @@ TEST (Processor, CorruptOrTruncatedStateChangesNothing)
     }
 }
 
-TEST (Processor, UnknownIdentifiersAndWrongLengthKnobMapsStillPlay)
+TEST_F (Processor, UnknownIdentifiersAndWrongLengthKnobMapsStillPlay)
 {
     ZorvekAmpPluginAudioProcessor p;
     p.prepareToPlay (48000.0, 128);
@@ -454,7 +455,7 @@ TEST (Processor, UnknownIdentifiersAndWrongLengthKnobMapsStillPlay)
     EXPECT_TRUE (testsig::allFinite (play (p, testsig::noise (4800, 0.3f), 128)));
 }
 
-TEST (Processor, BuildsAtAProvisionalRateUntilTheHostGivesOne)
+TEST_F (Processor, BuildsAtAProvisionalRateUntilTheHostGivesOne)
 {
     {
         ZorvekAmpPluginAudioProcessor source;
@@ -482,7 +483,7 @@ TEST (Processor, BuildsAtAProvisionalRateUntilTheHostGivesOne)
     }
 }
 
-TEST (Processor, BlocksLargerThanPreparedAndOddLayoutsPlay)
+TEST_F (Processor, BlocksLargerThanPreparedAndOddLayoutsPlay)
 {
     struct Case { int inputs; int outputs; };
     for (const auto c : { Case { 2, 2 }, Case { 1, 2 }, Case { 1, 1 }, Case { 0, 2 } })
@@ -507,7 +508,7 @@ TEST (Processor, BlocksLargerThanPreparedAndOddLayoutsPlay)
     }
 }
 
-TEST (Processor, FirstPreparationStartsOnPresetOneUnlessAStateCameFirst)
+TEST_F (Processor, FirstPreparationStartsOnPresetOneUnlessAStateCameFirst)
 {
     ZorvekAmpPluginAudioProcessor fresh;
     fresh.prepareToPlay (48000.0, 128);
@@ -521,7 +522,7 @@ TEST (Processor, FirstPreparationStartsOnPresetOneUnlessAStateCameFirst)
     EXPECT_EQ (restored.getState()->ampId.get(), 912);
 }
 
-TEST (Processor, ImpulseResponseFilesThatAreNotRegularFilesAreRefusedWithoutBlocking)
+TEST_F (Processor, ImpulseResponseFilesThatAreNotRegularFilesAreRefusedWithoutBlocking)
 {
     ZorvekAmpPluginAudioProcessor p;
     p.prepareToPlay (48000.0, 128);

@@ -12,6 +12,9 @@ using coretest::play;
 
 namespace
 {
+using ProcessorReset = coretest::WithFramework;
+using ProcessorTail = coretest::WithFramework;
+
 // Every stage that keeps a history on: gate, pedal, amplifier, cabinet, delay and reverb.
 void setChain (ZorvekAmpPluginAudioProcessor& p, int ampId)
 {
@@ -37,7 +40,7 @@ std::vector<int> everyAmplifier()
 }
 }
 
-TEST (ProcessorReset, EqualStateAndInputGiveIdenticalOutputAcrossResetAndRepreparation)
+TEST_F (ProcessorReset, EqualStateAndInputGiveIdenticalOutputAcrossResetAndRepreparation)
 {
     constexpr double rate = 48000.0;
     constexpr int block = 128;
@@ -74,7 +77,7 @@ TEST (ProcessorReset, EqualStateAndInputGiveIdenticalOutputAcrossResetAndReprepa
     }
 }
 
-TEST (ProcessorReset, RepreparingAtAnotherRateStartsLikeAFreshInstance)
+TEST_F (ProcessorReset, RepreparingAtAnotherRateStartsLikeAFreshInstance)
 {
     struct Case { int ampId; double from, to; };
     const Case cases[] = { { 901, 44100.0, 96000.0 }, { 907, 96000.0, 48000.0 }, { 920, 48000.0, 192000.0 } };
@@ -99,7 +102,7 @@ TEST (ProcessorReset, RepreparingAtAnotherRateStartsLikeAFreshInstance)
     }
 }
 
-TEST (ProcessorTail, ReportsTheDelayAndReverbRingOfTheCurrentSettings)
+TEST_F (ProcessorTail, ReportsTheDelayAndReverbRingOfTheCurrentSettings)
 {
     ZorvekAmpPluginAudioProcessor p;
     const auto block = blockFromXml ("<PluginState><AmpBypass Value=\"1\"/><CabBypass Value=\"1\"/><CabEffectID Value=\"810\"/>"

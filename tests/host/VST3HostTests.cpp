@@ -431,7 +431,8 @@ void pumpFor (int ms)
 // through the "state changed" notice (VST3 setDirty). A state the host restores is not news.
 TEST_F (VST3Host, TellsTheHostOfAPresetRecalledByMidiButNotOfARestoredState)
 {
-    mapProgramToPreset (5, 2);
+    MidiMapForATest midiMap;
+    ASSERT_TRUE (midiMap.mapProgramToPreset (5, 2));
 
     auto plugin = load (48000.0, 256);
     ASSERT_NE (plugin, nullptr);
@@ -582,6 +583,10 @@ TEST_F (VST3Host, SaveBoxTakesTypingWhenTheWindowManagerFocusesTheHostAtEachClic
         return false;
     };
     EXPECT_TRUE (pumpUntil (saved, 3000)) << "categories now: " << store.getCatalogs().joinIntoString (", ");
+    // The presets file is shared by every test of this process.
+    for (const auto& entry : store.getPresetsInCatalog ("Mine"))
+        if (entry.name == "Crunch_Test 2")
+            EXPECT_TRUE (store.deletePreset (entry.id));
 
     window = nullptr;
     editor = nullptr;

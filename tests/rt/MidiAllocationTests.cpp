@@ -1,6 +1,6 @@
 // MIDI that recalls presets, steps through them, sets the output volume or completes a learn
 // neither allocates nor frees inside the audio callback: it only leaves requests behind, and the
-// message thread serves them while audio goes on.
+// message thread serves them while audio goes on, holding the callback lock only to swap.
 #include "AllocationCounter.h"
 
 #include "core/MIDIConfig.h"
@@ -12,9 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <type_traits>
+
+#include <pthread.h>
+#include <unistd.h>
 
 TEST (RealTime, MidiActionsInsideTheBlockNeitherAllocateNorFree)
 {
+    const juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers
     ZorvekAmpPluginAudioProcessor p;
     MIDIConfig::setDefaults();
     MIDIConfig::programChanges()[4].presetId = 12;
@@ -56,7 +61,7 @@ TEST (RealTime, MidiActionsInsideTheBlockNeitherAllocateNorFree)
 
 namespace
 {
-// Counts the heap use of every audio callback, on whichever thread runs it.
+// Counts the heap use, file access and sleeps of every audio callback, on whichever thread runs it.
 class CountingProcessor final : public ZorvekAmpPluginAudioProcessor
 {
 public:
@@ -68,17 +73,44 @@ public:
         const auto c = scope.get();
         allocations += c.allocations;
         frees += c.frees;
+        fileAccesses += c.fileAccesses;
+        sleeps += c.sleeps;
         ++blocks;
     }
-    std::atomic<std::size_t> allocations { 0 }, frees { 0 };
+    std::atomic<std::size_t> allocations { 0 }, frees { 0 }, fileAccesses { 0 }, sleeps { 0 };
     std::atomic<int> blocks { 0 };
+};
+
+// Whether the thread that made this holds the processor's callback lock. The framework's lock is
+// a glibc mutex, which keeps its owner's thread id.
+class CallbackLockOwner
+{
+public:
+    explicit CallbackLockOwner (const juce::AudioProcessor& p)
+        : mutex (reinterpret_cast<const pthread_mutex_t&> (p.getCallbackLock())), thread (gettid())
+    {
+    }
+    static bool holds (const void* self)
+    {
+        const auto& o = *static_cast<const CallbackLockOwner*> (self);
+        return __atomic_load_n (&o.mutex.__data.__owner, __ATOMIC_RELAXED) == o.thread;
+    }
+
+private:
+    static_assert (sizeof (juce::CriticalSection) == sizeof (pthread_mutex_t) && std::is_standard_layout_v<juce::CriticalSection>,
+                   "the framework's lock is a bare pthread mutex");
+    const pthread_mutex_t& mutex;
+    const pid_t thread;
 };
 }
 
-// Program changes while an audio thread plays at a device's pace: each recalls its mapped preset,
-// and the recall's work (database read, parsing, chain build, all of which allocate) runs on the
-// message thread, never inside a callback: no callback allocates or frees from the first block to
-// the last. A busy machine can delay either thread, but it cannot move that work into a callback.
+// Program changes while an audio thread plays at a device's pace. A callback waits only for the
+// callback lock, which the message thread takes to swap a recalled preset's chain in; the recall's
+// work (database read, parsing, chain build, all of which allocate) runs before that, while the
+// old chain plays. So no callback allocates, frees, opens or reads a file or sleeps, and neither
+// does the message thread while it holds the callback lock: all it does there is the swap. A
+// busy machine can delay either thread, but it cannot move work into a callback or under the
+// lock; a recall that read, built or slept under the lock fails here, however fast the machine.
 TEST (MidiHandler, ProgramChangesWhileAudioRunsNeverStallABlock)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -90,19 +122,38 @@ TEST (MidiHandler, ProgramChangesWhileAudioRunsNeverStallABlock)
     const int block = 128;
     p.prepareToPlay (rate, block);
 
+    // This (message) thread's work under the lock is counted, so the lock's owner must show.
+    const CallbackLockOwner owner (p);
+    {
+        const juce::ScopedLock sl (p.getCallbackLock());
+        ASSERT_TRUE (CallbackLockOwner::holds (&owner));
+    }
+    ASSERT_FALSE (CallbackLockOwner::holds (&owner));
+
     const auto signal = testsig::sine (static_cast<int> (rate), rate, 220.0, 0.2f);
     testsig::PacedAudioThread audio (p, rate, block, signal);
-    for (const int program : { 1, 2, 1, 2 })
+    alloccount::Counts underTheLock;
     {
-        audio.sendProgramChange (program);
-        const int expected = MIDIConfig::programChanges()[static_cast<std::size_t> (program)].presetId;
-        EXPECT_TRUE (testsig::pumpUntil ([&] { return p.getState()->currentPresetIndex == expected; })) << program;
-        // The new chain plays for a while before the next change.
-        const int played = p.blocks;
-        EXPECT_TRUE (testsig::pumpUntil ([&] { return p.blocks >= played + 16; })) << program;
+        const alloccount::Scope messageThread (CallbackLockOwner::holds, &owner);
+        for (const int program : { 1, 2, 1, 2 })
+        {
+            audio.sendProgramChange (program);
+            const int expected = MIDIConfig::programChanges()[static_cast<std::size_t> (program)].presetId;
+            EXPECT_TRUE (testsig::pumpUntil ([&] { return p.getState()->currentPresetIndex == expected; })) << program;
+            // The new chain plays for a while before the next change.
+            const int played = p.blocks;
+            EXPECT_TRUE (testsig::pumpUntil ([&] { return p.blocks >= played + 16; })) << program;
+        }
+        underTheLock = messageThread.get();
     }
     audio.stop();
     EXPECT_EQ (p.allocations.load(), 0u) << "in " << p.blocks << " callbacks";
     EXPECT_EQ (p.frees.load(), 0u) << "in " << p.blocks << " callbacks";
+    EXPECT_EQ (p.fileAccesses.load(), 0u) << "in " << p.blocks << " callbacks";
+    EXPECT_EQ (p.sleeps.load(), 0u) << "in " << p.blocks << " callbacks";
+    EXPECT_EQ (underTheLock.allocations, 0u) << "while the message thread held the callback lock";
+    EXPECT_EQ (underTheLock.frees, 0u) << "while the message thread held the callback lock";
+    EXPECT_EQ (underTheLock.fileAccesses, 0u) << "while the message thread held the callback lock";
+    EXPECT_EQ (underTheLock.sleeps, 0u) << "while the message thread held the callback lock";
     MIDIConfig::setDefaults();
 }

@@ -3,16 +3,23 @@
 #include "AllocationCounter.h"
 
 #include "ChainModules.h"
+#include "core/SqliteDatabase.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <fftw3.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 TEST (AllocationCounter, CatchesEveryKindOfAllocationAndFree)
 {
@@ -56,6 +63,43 @@ TEST (AllocationCounter, SeesHeapUseInsideFFTW)
     fftwf_free (data);
     EXPECT_GT (c.allocations, 0u);
     EXPECT_EQ (c.allocations, c.frees);
+}
+
+// Opening or reading a file and sleeping count however the call is made: through the framework,
+// SQLite, the C++ library or the C library.
+TEST (AllocationCounter, SeesFileAccessAndSleepsHoweverTheyAreMade)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("counted.db");
+    const auto path = file.getFullPathName();
+    file.deleteFile();
+    {
+        SqliteDatabase db;
+        ASSERT_TRUE (db.open (path).isEmpty());
+        ASSERT_TRUE (db.exec ("CREATE TABLE t (v INT)").isEmpty());
+    }
+    // Opened before: only their reads count.
+    juce::FileInputStream stream (file);
+    SqliteDatabase database;
+    ASSERT_TRUE (database.open (path).isEmpty());
+
+    struct Case { const char* name; std::function<void()> make; bool readsAFile; };
+    const Case cases[] = {
+        { "a framework file stream", [&] { juce::FileInputStream in (file); char c; in.read (&c, 1); }, true },
+        { "a read of an open framework file stream", [&] { char c; stream.read (&c, 1); }, true },
+        { "a C++ file stream", [&] { std::ifstream in (path.toStdString()); in.get(); }, true },
+        { "a query of an open SQLite database", [&] { std::unique_ptr<SqliteResultset> rows (database.query ("SELECT v FROM t")); rows->next(); }, true },
+        { "a framework sleep", [] { juce::Thread::sleep (1); }, false },
+        { "a C++ sleep", [] { std::this_thread::sleep_for (std::chrono::milliseconds (1)); }, false },
+        { "a C sleep", [] { usleep (1000); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        alloccount::Scope scope;
+        c.make();
+        EXPECT_EQ (scope.get().fileAccesses > 0, c.readsAFile) << c.name;
+        EXPECT_EQ (scope.get().sleeps > 0, ! c.readsAFile) << c.name;
+    }
+    file.deleteFile();
 }
 
 namespace

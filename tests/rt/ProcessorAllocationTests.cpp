@@ -14,6 +14,7 @@
 
 TEST (RealTime, ProcessBlockNeitherAllocatesNorFreesForAnyAmplifier)
 {
+    const juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers
     ZorvekAmpPluginAudioProcessor p;
     MIDIConfig::setDefaults();
     MIDIConfig::findAction (MIDIConfig::outputVolume)->ccNumber = 7;
@@ -78,6 +79,7 @@ TEST (RealTime, ProcessBlockNeitherAllocatesNorFreesForAnyAmplifier)
 // has, cleared in place: nothing is allocated or freed, and the modules stay the same objects.
 TEST (RealTime, ReactivationWithTheSameSetUpNeitherAllocatesNorFrees)
 {
+    const juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers
     ZorvekAmpPluginAudioProcessor p;
     const auto noise = testsig::noise (1024, 0.3f, 5);
     for (int blockSize : { 1, 1024 })

@@ -31,6 +31,7 @@ juce::File writeResponseFile()
 
 TEST (RealTime, NothingIsAllocatedWhileProcessingIsSuspended)
 {
+    const juce::ScopedJuceInitialiser_GUI framework; // the processor starts timers
     ZorvekAmpPluginAudioProcessor p;
     p.prepareToPlay (48000.0, 128);
     const auto file = writeResponseFile();

@@ -1,7 +1,8 @@
 #pragma once
 
 // The built VST3 bundle (QUARVO_VST3_PATH), hosted through the framework's own VST3 hosting, and
-// the MIDI map its instances read. For test programs that link the plug-in's core.
+// the MIDI map its instances read, set for one test. For test programs that link the plug-in's
+// core.
 
 #include "core/MIDIConfig.h"
 
@@ -32,19 +33,39 @@ inline void prepareLikeAHost (juce::AudioPluginInstance& instance, double rate, 
     instance.prepareToPlay (rate, blockSize);
 }
 
-// A MIDI program change to `program` recalls factory preset `presetId`. Saved to the settings
-// file: the plug-in reads the map when its first instance starts.
-inline void mapProgramToPreset (int program, int presetId)
+// The MIDI map the plug-in's instances read, changed for one test. Each change is saved to the
+// settings file, as the plug-in reads the map when its first instance starts; the map the test
+// found is saved back when this goes, for every test of the process shares that file.
+class MidiMapForATest
 {
-    MIDIConfig::getInstance();
-    MIDIConfig::programChanges()[static_cast<std::size_t> (program)].presetId = presetId;
-    MIDIConfig::saveSettings();
-}
+public:
+    MidiMapForATest()
+    {
+        MIDIConfig::getInstance();
+        found = MIDIConfig::createXml();
+    }
+    ~MidiMapForATest()
+    {
+        MIDIConfig::loadFromXml (*found);
+        MIDIConfig::saveSettings();
+    }
 
-// Controller `controller` drives the action (MIDIConfig::ActionId), saved the same way.
-inline bool mapControllerToAction (int controller, int actionId)
-{
-    MIDIConfig::getInstance();
-    MIDIConfig::findAction (actionId)->ccNumber = controller;
-    return MIDIConfig::saveSettings();
-}
+    // A MIDI program change to `program` recalls factory preset `presetId`.
+    bool mapProgramToPreset (int program, int presetId)
+    {
+        MIDIConfig::programChanges()[static_cast<std::size_t> (program)].presetId = presetId;
+        return MIDIConfig::saveSettings();
+    }
+
+    // Controller `controller` drives the action (MIDIConfig::ActionId).
+    bool mapControllerToAction (int controller, int actionId)
+    {
+        MIDIConfig::findAction (actionId)->ccNumber = controller;
+        return MIDIConfig::saveSettings();
+    }
+
+private:
+    // Saving the settings file starts one of the framework's timers.
+    const juce::ScopedJuceInitialiser_GUI framework;
+    std::unique_ptr<juce::XmlElement> found;
+};

@@ -1,6 +1,8 @@
 // Test main: every test process runs with HOME moved to a fresh temporary folder, so nothing a
-// test does can touch the real user's files.
+// test does can touch the real user's files, and a test that leaves the framework's timers dead
+// fails itself (TimersCheck.*) instead of a later one.
 #include "TemporaryHome.h"
+#include "TimersCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@ int main (int argc, char** argv)
 {
     useTemporaryHome();
     ::testing::InitGoogleTest (&argc, argv);
+    checkTimersAfterEachTest();
     const int result = RUN_ALL_TESTS();
     removeTemporaryHome();
     return result;
