@@ -1,5 +1,6 @@
-// Test main: every test process runs with HOME moved to a fresh temporary folder, so nothing a
-// test does can touch the real user's files.
+// Test main: every test process runs with HOME and TMPDIR in a fresh folder of its own (removed
+// at exit, also after only listing the tests), so nothing a test does can touch the real user's
+// files or meet another test process's.
 #include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
