@@ -1,8 +1,12 @@
 // What a test process keeps to itself. HOME and TMPDIR (the framework's temporary folder, and every
 // child program's) lie side by side in a folder made for the process alone inside the temporary
 // folder it inherited; the folder goes when the process ends, also after it only listed its tests,
-// and a forked copy that ends leaves it in place.
+// and a forked copy that ends leaves it in place. A picture written under one name by two writers
+// at once (test processes share the snapshot folder) is one whole picture.
+#include "support/WindowCapture.h"
+
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -123,4 +128,41 @@ TEST (PrivateFolders, AForkedCopyThatEndsThroughExitLeavesThemInPlace)
     EXPECT_TRUE (WIFEXITED (status));
     EXPECT_TRUE (home().isDirectory());
     EXPECT_TRUE (temporaryFolder().isDirectory());
+}
+
+TEST (SnapshotFiles, TwoWritersOfOneNameLeaveOneWholePicture)
+{
+    // Pictures of different sizes and busy content: encoding takes a while and the files differ.
+    const auto picture = [] (int width, int height, juce::int64 seed)
+    {
+        juce::Image image (juce::Image::RGB, width, height, false);
+        juce::Random random (seed);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixelAt (x, y, juce::Colour (static_cast<juce::uint32> (random.nextInt()) | 0xff000000u));
+        return image;
+    };
+    const juce::Image pictures[] = { picture (300, 200, 1), picture (180, 260, 2) };
+    juce::MemoryBlock encoded[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        juce::MemoryOutputStream out (encoded[i], false);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (pictures[i], out));
+    }
+
+    const auto folder = temporaryFolder().getChildFile ("snapshots");
+    const auto file = folder.getChildFile ("same-name.png");
+    for (int round = 0; round < 100; ++round)
+    {
+        std::thread first ([&] { writePng (pictures[0], file); });
+        std::thread second ([&] { writePng (pictures[1], file); });
+        first.join();
+        second.join();
+        juce::MemoryBlock written;
+        ASSERT_TRUE (file.loadFileAsData (written));
+        ASSERT_TRUE (written == encoded[0] || written == encoded[1])
+            << "round " << round << ": " << written.getSize() << " bytes, neither picture";
+    }
+    EXPECT_EQ (contentsOf (folder), "same-name.png") << "a writer's part is left";
+    folder.deleteRecursively();
 }
