@@ -130,6 +130,23 @@ TEST (PrivateFolders, AForkedCopyThatEndsThroughExitLeavesThemInPlace)
     EXPECT_TRUE (temporaryFolder().isDirectory());
 }
 
+TEST (PrivateFolders, ADesktopSettingsReaderWritesNothing)
+{
+    // The framework starts gsettings and waits for it only 200 ms: a reader still running when the
+    // process has ended and removed its folder must not write into it (dconf's file would come
+    // with every folder above it, the removed one too).
+    const juce::File gsettings ("/usr/bin/gsettings");
+    if (! gsettings.existsAsFile())
+        GTEST_SKIP() << "no gsettings on this machine";
+    const auto own = temporaryFolder().getParentDirectory();
+    const auto before = contentsOf (own, true);
+    juce::ChildProcess reader;
+    ASSERT_TRUE (reader.start (juce::StringArray { gsettings.getFullPathName(), "get", "org.gnome.desktop.interface", "gtk-theme" }));
+    const auto output = reader.readAllProcessOutput();
+    ASSERT_TRUE (reader.waitForProcessToFinish (60000)) << output;
+    EXPECT_EQ (contentsOf (own, true), before);
+}
+
 TEST (SnapshotFiles, TwoWritersOfOneNameLeaveOneWholePicture)
 {
     // Pictures of different sizes and busy content: encoding takes a while and the files differ.

@@ -62,6 +62,11 @@ void useTemporaryHome()
     setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     setenv ("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
     setenv ("TMPDIR", temporary.c_str(), 1);
+    // The framework asks gsettings for the desktop's theme and scale and waits for it 200 ms at
+    // most. Through dconf, a reader creates a file in HOME and every folder above it: one still
+    // starting when the process ends would bring the removed folder back. In memory it writes
+    // nothing and reads the same defaults (there is no desktop here).
+    setenv ("GSETTINGS_BACKEND", "memory", 1);
 }
 
 void removeTemporaryHome()

@@ -4,7 +4,8 @@
 // /tmp), made atomically (mkdtemp), and moves HOME, the XDG folders and TMPDIR into it (home/ and
 // tmp/ side by side). Nothing a test, a fuzz run or a benchmark does can then touch the real
 // user's files, and no name it picks in "the temporary folder" (the framework's tempDirectory,
-// createTempFile, a child program's TMPDIR) can meet another process's. Ends the process when no
+// createTempFile, a child program's TMPDIR) can meet another process's. Desktop settings are read
+// from memory (GSETTINGS_BACKEND), so that no reader writes into HOME. Ends the process when no
 // such folder can be made. Only the first call does anything.
 void useTemporaryHome();
 // Deletes the folder useTemporaryHome made. Runs by itself when the process exits; a forked copy
