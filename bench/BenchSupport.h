@@ -51,7 +51,7 @@ bool printOneStage (const char* name, bool different, int ampId, int rounds, con
 void printProgramChanges (const std::vector<float>& signal);
 
 // The processor opens the preset store, the settings file and the user folders: a benchmark
-// runs with HOME moved to a temporary folder, removed again at the end.
+// runs with HOME and TMPDIR in a temporary folder of its own, removed again at the end.
 struct TemporaryHome
 {
     TemporaryHome();

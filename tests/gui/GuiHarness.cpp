@@ -262,11 +262,7 @@ juce::File snapshotFolder()
 
 void saveSnapshot (const juce::Image& image, const juce::String& name)
 {
-    auto file = snapshotFolder().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (out.openedOk())
-        juce::PNGImageFormat().writeImageToStream (image, out);
+    writePng (image, snapshotFolder().getChildFile (name + ".png"));
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
-// Main of the GUI tests: HOME moved to a temporary folder, an X display (a private Xvfb when
-// none is usable), and the framework's GUI side running on this thread for the whole run.
+// Main of the GUI tests: HOME and TMPDIR in a folder of the process's own, an X display (a
+// private Xvfb when none is usable), and the framework's GUI side running on this thread for the
+// whole run.
 #include "GuiHarness.h"
 #include "TemporaryHome.h"
 #include "VirtualDisplay.h"

@@ -10,13 +10,15 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
+#include <stdexcept>
+#include <stdlib.h>
+#include <string>
 #include <thread>
 
 struct FakeBrowser
 {
     explicit FakeBrowser (const juce::String& alsoRecord = {})
     {
-        folder.createDirectory();
         script.replaceWithText ("#!/bin/sh\n"
                                 + (alsoRecord.isNotEmpty() ? alsoRecord + " > '" + extra.getFullPathName() + "'\n" : juce::String())
                                 + "{ cat '" + extra.getFullPathName() + "' 2>/dev/null; printf '%s\\n' \"$#\" \"$@\"; } >> '"
@@ -41,7 +43,17 @@ struct FakeBrowser
         return record.loadFileAsString();
     }
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("browser", {}) };
+    // Made with a name no other stand-in, in this process or another, can take between the
+    // choice and the making.
+    static juce::File makeFolder()
+    {
+        auto name = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("browser-XXXXXX").getFullPathName().toStdString();
+        if (mkdtemp (name.data()) == nullptr)
+            throw std::runtime_error ("no folder for the stand-in browser: " + name);
+        return juce::File (name);
+    }
+
+    juce::File folder { makeFolder() };
     juce::File script { folder.getChildFile ("fake-browser") };
     juce::File record { folder.getChildFile ("started.txt") };
     juce::File extra { folder.getChildFile ("extra.txt") };

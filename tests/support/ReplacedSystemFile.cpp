@@ -45,8 +45,10 @@ ReplacedSystemFile::ReplacedSystemFile (const std::string& path, const std::stri
 {
     if (! privateMountNamespace().empty())
         throw std::runtime_error (privateMountNamespace());
-    char name[] = "/tmp/quarvo-system-file-XXXXXX";
-    const int fd = mkstemp (name);
+    // In the process's own temporary folder, which goes when the process ends.
+    const char* temporary = std::getenv ("TMPDIR");
+    std::string name = std::string (temporary != nullptr ? temporary : "/tmp") + "/system-file-XXXXXX";
+    const int fd = mkstemp (name.data());
     if (fd < 0)
         throw std::runtime_error ("temporary file");
     replacement = name;

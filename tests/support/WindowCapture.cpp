@@ -2,6 +2,11 @@
 #include "XErrorTrap.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -86,9 +91,28 @@ void writePng (const juce::Image& image, const juce::File& file)
 {
     if (! image.isValid())
         return;
+    juce::MemoryOutputStream png;
+    if (! juce::PNGImageFormat().writeImageToStream (image, png))
+        return;
+    // Test processes that run at the same time share the folder and may write a picture of the
+    // same name: each writes a file under a name of its own and renames it into place, so the
+    // folder always holds one whole picture.
     file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (out.openedOk())
-        juce::PNGImageFormat().writeImageToStream (image, out);
+    auto partial = file.getFullPathName().toStdString() + ".XXXXXX";
+    const int fd = mkstemp (partial.data());
+    if (fd < 0)
+        return;
+    bool written = fchmod (fd, 0644) == 0;
+    const auto* bytes = static_cast<const char*> (png.getData());
+    for (std::size_t done = 0; written && done < png.getDataSize();)
+    {
+        const auto n = ::write (fd, bytes + done, png.getDataSize() - done);
+        if (n > 0)
+            done += static_cast<std::size_t> (n);
+        else if (n < 0 && errno != EINTR)
+            written = false;
+    }
+    written = ::close (fd) == 0 && written;
+    if (! written || std::rename (partial.c_str(), file.getFullPathName().toRawUTF8()) != 0)
+        ::unlink (partial.c_str());
 }

@@ -22,6 +22,7 @@ void sendWakeMessage (unsigned long window, void* display = nullptr);
 // A client message of the named type with up to five 32-bit values to one window (as sendWakeMessage).
 void sendClientMessage (unsigned long window, const char* type, std::initializer_list<long> values, void* display = nullptr);
 
-// Writes an image as a PNG file, replacing the file and creating its folder (nothing for an
-// invalid image): screenshots kept for people to look at.
+// Writes an image as a PNG file, replacing the file at once (a reader, or another process
+// writing the same name, never meets a part) and creating its folder (nothing for an invalid
+// image): screenshots kept for people to look at.
 void writePng (const juce::Image& image, const juce::File& file);
