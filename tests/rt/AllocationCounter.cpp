@@ -125,24 +125,6 @@ int posix_memalign (void** out, std::size_t alignment, std::size_t n)
 // itself; fopen, which has no such call, through the C library's own).
 extern "C"
 {
-int open (const char* path, int flags, ...)
-{
-    va_list args;
-    va_start (args, flags);
-    const auto mode = modeOf (flags, args);
-    va_end (args);
-    countFileAccess();
-    return static_cast<int> (syscall (SYS_openat, AT_FDCWD, path, flags, mode));
-}
-int open64 (const char* path, int flags, ...)
-{
-    va_list args;
-    va_start (args, flags);
-    const auto mode = modeOf (flags, args);
-    va_end (args);
-    countFileAccess();
-    return static_cast<int> (syscall (SYS_openat, AT_FDCWD, path, flags, mode));
-}
 int openat (int dir, const char* path, int flags, ...)
 {
     va_list args;
@@ -152,20 +134,22 @@ int openat (int dir, const char* path, int flags, ...)
     countFileAccess();
     return static_cast<int> (syscall (SYS_openat, dir, path, flags, mode));
 }
-int openat64 (int dir, const char* path, int flags, ...)
+int open (const char* path, int flags, ...)
 {
     va_list args;
     va_start (args, flags);
     const auto mode = modeOf (flags, args);
     va_end (args);
-    countFileAccess();
-    return static_cast<int> (syscall (SYS_openat, dir, path, flags, mode));
+    return openat (AT_FDCWD, path, flags, mode);
 }
 // What open becomes in code built with _FORTIFY_SOURCE (flags that create no file).
-int __open_2 (const char* path, int flags) { countFileAccess(); return static_cast<int> (syscall (SYS_openat, AT_FDCWD, path, flags, 0)); }
-int __open64_2 (const char* path, int flags) { countFileAccess(); return static_cast<int> (syscall (SYS_openat, AT_FDCWD, path, flags, 0)); }
-int __openat_2 (int dir, const char* path, int flags) { countFileAccess(); return static_cast<int> (syscall (SYS_openat, dir, path, flags, 0)); }
-int __openat64_2 (int dir, const char* path, int flags) { countFileAccess(); return static_cast<int> (syscall (SYS_openat, dir, path, flags, 0)); }
+int __openat_2 (int dir, const char* path, int flags) { return openat (dir, path, flags, 0); }
+int __open_2 (const char* path, int flags) { return openat (AT_FDCWD, path, flags, 0); }
+// The 64-bit file-offset names are the same calls on this platform.
+int open64 (const char*, int, ...) __attribute__ ((alias ("open")));
+int openat64 (int, const char*, int, ...) __attribute__ ((alias ("openat")));
+int __open64_2 (const char*, int) __attribute__ ((alias ("__open_2")));
+int __openat64_2 (int, const char*, int) __attribute__ ((alias ("__openat_2")));
 FILE* fopen (const char* path, const char* mode)
 {
     static const auto next = reinterpret_cast<FILE* (*) (const char*, const char*)> (dlsym (RTLD_NEXT, "fopen"));
