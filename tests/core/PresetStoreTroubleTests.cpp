@@ -1,9 +1,10 @@
 // The preset store and the factory files when things go wrong as they do for users: a full disk
 // on the first start, files left broken by an earlier run, a damaged preset file, a database
 // another program holds locked, a read-only folder. Nothing of the user's is lost, nothing waits
-// long, and the user is told once.
+// long on a lock, and the user is told once.
 #include "ChildProcess.h"
 #include "CoreTestHelpers.h"
+#include "SqliteLockWaits.h"
 #include "core/FactoryImpulseResponses.h"
 #include "core/MIDIConfig.h"
 #include "core/PluginProcessor.h"
@@ -22,9 +23,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+using coretest::CountedLockWaits;
 using coretest::countPresets;
 using coretest::factoryCatalogs;
-using testsig::millisecondsOf;
 using testsig::waitUntil;
 
 namespace
@@ -92,9 +93,28 @@ void makeOld (const juce::File& f)
     f.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5));
 }
 
-// Nothing a user or a host waits on may stall longer than about half a second on the database;
-// the bound leaves room for a slow machine.
-constexpr long long patience = 1000;
+// A call that finds another program's lock waits it out for one busy time-out of the store's
+// (PresetsManager.cpp) before it answers from what the store knows: short, so that no click, host
+// call or quit waits noticeably. Told by SQLite's own sleeps (SqliteLockWaits.h), which no load
+// on the machine lengthens.
+constexpr long long oneBusyWaitMs = 200;
+
+// The calling thread's waits on locks while action runs, at most one busy time-out of the store's.
+template <typename Action>
+coretest::LockWaits expectAtMostOneBusyWait (const char* what, Action&& action)
+{
+    const auto waits = CountedLockWaits::during (std::forward<Action> (action));
+    EXPECT_LE (waits.milliseconds(), oneBusyWaitMs) << what << ": " << waits;
+    return waits;
+}
+
+// No wait on a lock at all while action runs: the store answers from what it knows.
+template <typename Action>
+void expectNoLockWait (const char* what, Action&& action)
+{
+    const auto waits = CountedLockWaits::during (std::forward<Action> (action));
+    EXPECT_EQ (waits.sleeps, 0) << what << ": " << waits;
+}
 
 // How long the store may take to catch up once a lock is gone.
 constexpr int catchUpMs = 8000;
@@ -270,35 +290,35 @@ TEST (StoreTrouble, ADamagedPresetFileIsKeptAsideAndAFreshStoreTakesItsPlace)
     UserNotices::resetForTests();
 }
 
-// Another program holds the database with an exclusive lock. Opening, reading, writing and
-// closing the store each return at once; meanwhile the store answers from what it knows, saves
-// fail, the file is never taken for damaged, and the store catches up when the lock goes.
-TEST (StoreTrouble, ALockedDatabaseNeverHoldsACallerAndIsCaughtUpWithWhenFree)
+// Another program holds the database with an exclusive lock. Opening, writing and closing the
+// store each wait out the lock once, briefly; reading waits only the first time it finds the lock
+// and otherwise not at all. Meanwhile the store answers from what it knows, saves fail, the file
+// is never taken for damaged, and the store catches up when the lock goes.
+TEST (StoreTrouble, ALockedDatabaseHoldsACallerAtMostOneBusyWaitAndIsCaughtUpWithWhenFree)
 {
     const auto folder = freshFolder ("locked");
     const auto file = databaseWithAPresetOfMine (folder);
     const auto before = bytesOf (file);
+    const CountedLockWaits lockWaits;
     SqliteDatabase other;
     ASSERT_TRUE (other.open (file.getFullPathName()).isEmpty());
     ASSERT_EQ (other.exec ("BEGIN EXCLUSIVE"), "");
 
     // Locked from the start: the factory presets are what is known.
     std::unique_ptr<PresetsManager> store;
-    EXPECT_LT (millisecondsOf ([&] { store = std::make_unique<PresetsManager> (file); }), patience);
+    const auto opening = expectAtMostOneBusyWait ("opening", [&] { store = std::make_unique<PresetsManager> (file); });
+    EXPECT_GT (opening.sleeps, 0) << "the lock was found";
     EXPECT_FALSE (store->isAvailable());
-    EXPECT_LT (millisecondsOf ([&]
+    expectNoLockWait ("reading", [&]
     {
         EXPECT_EQ (store->getCatalogs(), factoryCatalogs);
         EXPECT_EQ (store->getPresetsInCatalog ("Clean").size(), 9);
         EXPECT_EQ (store->getNeighbourPresetId (22, true), 34);
         EXPECT_TRUE (store->getPresetContent (1).startsWith ("<Preset"));
         EXPECT_EQ (store->getPresetName (1).name, "Country Clean");
-    }), patience);
-    EXPECT_LT (millisecondsOf ([&]
-    {
-        EXPECT_FALSE (store->insertPreset ("Lost?", "Mine", "<Preset/>"));
-        EXPECT_FALSE (store->deletePreset (1));
-    }), 2 * patience);
+    });
+    expectAtMostOneBusyWait ("saving", [&] { EXPECT_FALSE (store->insertPreset ("Lost?", "Mine", "<Preset/>")); });
+    expectAtMostOneBusyWait ("deleting", [&] { EXPECT_FALSE (store->deletePreset (1)); });
     EXPECT_FALSE (folder.getChildFile ("Presets.db.damaged").exists());
 
     // Free again: the store catches up by itself, the user's preset shows.
@@ -311,16 +331,17 @@ TEST (StoreTrouble, ALockedDatabaseNeverHoldsACallerAndIsCaughtUpWithWhenFree)
     ASSERT_EQ (other.exec ("INSERT INTO presets(name, content, catalog) VALUES ('Theirs', '<Preset/>', 'Mine')"), "");
     EXPECT_EQ (store->getPresetsInCatalog ("Mine").size(), 2);
 
-    // Locked while running: the list read before answers, saves fail, and quitting is quick.
+    // Locked while running: the first reading finds the lock and the list read before answers it
+    // and every later one; saves fail, and quitting is quick.
     ASSERT_EQ (other.exec ("BEGIN EXCLUSIVE"), "");
-    EXPECT_LT (millisecondsOf ([&]
+    expectAtMostOneBusyWait ("finding the lock", [&] { EXPECT_EQ (store->getPresetsInCatalog ("Mine").size(), 2); });
+    expectNoLockWait ("reading on", [&]
     {
-        EXPECT_EQ (store->getPresetsInCatalog ("Mine").size(), 2);
         EXPECT_EQ (countPresets (*store), 30);
         EXPECT_EQ (store->getNeighbourPresetId (33, true), store->getPresetsInCatalog ("Mine")[0].id);
-    }), patience);
-    EXPECT_LT (millisecondsOf ([&] { EXPECT_FALSE (store->updatePreset (1, "<Preset/>")); }), patience);
-    EXPECT_LT (millisecondsOf ([&] { store.reset(); }), patience);
+    });
+    expectAtMostOneBusyWait ("overwriting", [&] { EXPECT_FALSE (store->updatePreset (1, "<Preset/>")); });
+    expectAtMostOneBusyWait ("closing", [&] { store.reset(); });
     ASSERT_EQ (other.exec ("ROLLBACK"), "");
     EXPECT_FALSE (folder.getChildFile ("Presets.db.damaged").exists());
     EXPECT_NE (bytesOf (file), before); // "Theirs" is in it
@@ -328,8 +349,9 @@ TEST (StoreTrouble, ALockedDatabaseNeverHoldsACallerAndIsCaughtUpWithWhenFree)
 }
 
 // A host creates the plug-in, prepares it and renders offline with a program change while
-// another program holds the preset database: nothing waits on the lock, factory preset 1 plays
-// and the program change recalls its preset from what the store knows.
+// another program holds the preset database: the store's opening waits out the lock once,
+// briefly, and nothing after it waits on the lock at all; factory preset 1 plays and the program
+// change recalls its preset from what the store knows.
 TEST (StoreTrouble, APluginStartsAndFollowsProgramChangesWhileTheDatabaseIsLocked)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -337,20 +359,22 @@ TEST (StoreTrouble, APluginStartsAndFollowsProgramChangesWhileTheDatabaseIsLocke
     const auto file = PresetsManager::getDefaultDatabaseFile();
     if (! file.existsAsFile())
         delete PresetsManager::getInstance();
+    const CountedLockWaits lockWaits;
     SqliteDatabase other;
     ASSERT_TRUE (other.open (file.getFullPathName()).isEmpty());
     ASSERT_EQ (other.exec ("BEGIN EXCLUSIVE"), "");
     {
         std::optional<ZorvekAmpPluginAudioProcessor> p;
-        EXPECT_LT (millisecondsOf ([&] { p.emplace(); }), patience);
+        const auto creating = expectAtMostOneBusyWait ("creating", [&] { p.emplace(); });
+        EXPECT_GT (creating.sleeps, 0) << "the store was opened and found the lock";
         MIDIConfig::setDefaults();
         MIDIConfig::programChanges()[5].presetId = 17;
-        EXPECT_LT (millisecondsOf ([&] { p->prepareToPlay (48000.0, 128); }), patience);
+        expectNoLockWait ("preparing", [&] { p->prepareToPlay (48000.0, 128); });
         EXPECT_EQ (p->getState()->currentPresetIndex.get(), 1);
         EXPECT_EQ (p->getState()->ampId.get(), 905);
 
         p->setNonRealtime (true);
-        EXPECT_LT (millisecondsOf ([&] { playMidi (*p, { juce::MidiMessage::programChange (1, 5) }); }), patience);
+        expectNoLockWait ("recalling", [&] { playMidi (*p, { juce::MidiMessage::programChange (1, 5) }); });
         EXPECT_EQ (p->getState()->currentPresetIndex.get(), 17);
         EXPECT_EQ (p->getState()->ampId.get(), 919);
     }

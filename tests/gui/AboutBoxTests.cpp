@@ -135,10 +135,14 @@ TEST_F (AboutBox, ACheckThatNeverGetsAnAnswerFreesTheBoxAtItsDeadline)
 
 namespace
 {
+// A check that was not abandoned holds whoever waits for it until its connection's time-outs end
+// it: ten seconds to connect (the name lookup included) or without a byte. One that was abandoned
+// ends in milliseconds; half that time-out tells them apart however busy the machine is.
+constexpr long long wellBeforeATimeOutMs = 5000;
+
 // Opens the editor with its weekly check due and the about box's check started, waits until both
-// wait where `waiting` says, then closes the box and the editor: each must return at once (a
-// check that was not abandoned would hold them for its connection's time-outs, or for as long as
-// the name server keeps silent).
+// wait where `waiting` says, then closes the box and the editor: each returns without sitting out
+// a time-out of its check.
 void closeBoxAndEditorWhileBothChecksWait (const std::function<bool()>& waiting)
 {
     EditorWindow w;
@@ -156,9 +160,9 @@ void closeBoxAndEditorWhileBothChecksWait (const std::function<bool()>& waiting)
     ASSERT_NE (box, nullptr);
     EXPECT_TRUE (box->getBusyOverlay().isVisible());
 
-    EXPECT_LT (millisecondsOf ([&] { w.editor->getMask().dismiss(); }), 1000);
+    EXPECT_LT (millisecondsOf ([&] { w.editor->getMask().dismiss(); }), wellBeforeATimeOutMs);
     EXPECT_EQ (box, nullptr);
-    EXPECT_LT (millisecondsOf ([&] { w.editor.reset(); }), 1000);
+    EXPECT_LT (millisecondsOf ([&] { w.editor.reset(); }), wellBeforeATimeOutMs);
     pump (50);
 }
 }

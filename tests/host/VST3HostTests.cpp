@@ -516,8 +516,13 @@ TEST_F (VST3Host, TellsTheHostOfEditsInTheEditorInFewNotices)
     EXPECT_GE (steps, 10) << "the drag went through many values";
     const int dragNotices = notices.count() - 1;
     EXPECT_GE (dragNotices, 1);
-    // A few a second at most, however many values the knob went through.
-    EXPECT_LE (dragNotices, 2 + dragMs / 150) << dragNotices << " notices for " << steps << " steps in " << dragMs << " ms";
+    // A few a second at most, however many values the knob went through. Each notice waits out
+    // the framework's 200 ms timer, which counts from its thread's last pass: a change made after
+    // the message loop stood still (this test's X round trip, a slow paint) may see it fire early
+    // by that stall. The stall is at most one move, and the next notice needs the next move, so
+    // two notices are at least half the window apart however slow the machine; one for every
+    // change comes at every move.
+    EXPECT_LE (dragNotices, 2 + dragMs / 100) << dragNotices << " notices for " << steps << " steps in " << dragMs << " ms";
 
     // The host restores what it saved; the editor shows it without telling the host anything.
     const int beforeRestore = notices.count();

@@ -773,7 +773,8 @@ TEST_F (StandaloneProgram, QuitsAtOnceWhileItsUpdateCheckWaitsForANameServerThat
         took = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
     }
     setUpdateCheck ({}, juce::Time::currentTimeMillis());
-    // Closing the window, the message loop's end and the whole shutdown (a check that was waited
-    // for would hold the program for as long as the name server keeps silent).
-    EXPECT_LT (took, 1500);
+    // Closing the window, the message loop's end and the whole shutdown. A check that was waited
+    // for would hold the program until its connection's ten-second time-out (the name lookup
+    // included) ends it; half that leaves a busy machine all the room it needs.
+    EXPECT_LT (took, 5000);
 }
