@@ -39,8 +39,8 @@ private:
     void* found = nullptr;
 };
 
-// Runs action once, on the thread that made it, right after the next request the given Xlib
-// Display* makes (the client library's after-function), for as long as it lives.
+// Runs action once, right after the next request the given Xlib Display* makes, on the thread
+// that makes it (the client library's after-function), for as long as this lives.
 class AfterNextRequest
 {
 public:
