@@ -13,8 +13,6 @@ using namespace QuarvoConstants;
 
 namespace
 {
-constexpr int connectionTimeoutMs = 10000;
-
 std::atomic<int> deadlineForTesting { 0 };
 
 bool abandoned (const WebRequestHandle& request)

@@ -74,6 +74,9 @@ public:
     static WebResponse sendWebRequest (WebRequestHandle& request, const juce::String& url,
                                        const juce::StringPairArray& fields, int maxBodyBytes, int timeLimitMs);
 
+    // A connection that is not made (the name lookup included), or that goes without a byte,
+    // for this long fails.
+    static constexpr int connectionTimeoutMs = 10000;
     // One check never takes longer than this, whatever the server or the network does.
     static constexpr int requestDeadlineMs = 30000;
     // The deadline the checks started from now on use: requestDeadlineMs, or the one a test set

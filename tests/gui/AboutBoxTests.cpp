@@ -135,11 +135,6 @@ TEST_F (AboutBox, ACheckThatNeverGetsAnAnswerFreesTheBoxAtItsDeadline)
 
 namespace
 {
-// A check that was not abandoned holds whoever waits for it until its connection's time-outs end
-// it: ten seconds to connect (the name lookup included) or without a byte. One that was abandoned
-// ends in milliseconds; half that time-out tells them apart however busy the machine is.
-constexpr long long wellBeforeATimeOutMs = 5000;
-
 // Opens the editor with its weekly check due and the about box's check started, waits until both
 // wait where `waiting` says, then closes the box and the editor: each returns without sitting out
 // a time-out of its check.
@@ -160,9 +155,9 @@ void closeBoxAndEditorWhileBothChecksWait (const std::function<bool()>& waiting)
     ASSERT_NE (box, nullptr);
     EXPECT_TRUE (box->getBusyOverlay().isVisible());
 
-    EXPECT_LT (millisecondsOf ([&] { w.editor->getMask().dismiss(); }), wellBeforeATimeOutMs);
+    EXPECT_LT (millisecondsOf ([&] { w.editor->getMask().dismiss(); }), wellBeforeACheckTimesOutMs);
     EXPECT_EQ (box, nullptr);
-    EXPECT_LT (millisecondsOf ([&] { w.editor.reset(); }), wellBeforeATimeOutMs);
+    EXPECT_LT (millisecondsOf ([&] { w.editor.reset(); }), wellBeforeACheckTimesOutMs);
     pump (50);
 }
 }

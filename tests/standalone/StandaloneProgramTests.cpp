@@ -13,6 +13,7 @@
 #include "gui/ZorvekAmpPluginAudioProcessorEditor.h"
 #include "gui/ZorvekLookAndFeel.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/UpdateCheckDeadline.h"
 #include "support/UpdateChecksOff.h"
 
 #include <gtest/gtest.h>
@@ -773,8 +774,6 @@ TEST_F (StandaloneProgram, QuitsAtOnceWhileItsUpdateCheckWaitsForANameServerThat
         took = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start).count();
     }
     setUpdateCheck ({}, juce::Time::currentTimeMillis());
-    // Closing the window, the message loop's end and the whole shutdown. A check that was waited
-    // for would hold the program until its connection's ten-second time-out (the name lookup
-    // included) ends it; half that leaves a busy machine all the room it needs.
-    EXPECT_LT (took, 5000);
+    // Closing the window, the message loop's end and the whole shutdown.
+    EXPECT_LT (took, wellBeforeACheckTimesOutMs);
 }

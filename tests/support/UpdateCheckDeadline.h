@@ -5,6 +5,11 @@
 
 #include "gui/CheckUpdateThread.h"
 
+// A check that a stop or its deadline did not reach, or that was waited for instead of abandoned,
+// sits out a connection time-out; one that was reached ends in milliseconds. Half the time-out
+// tells them apart however busy the machine is.
+constexpr long long wellBeforeACheckTimesOutMs = CheckUpdateThread::connectionTimeoutMs / 2;
+
 // Checks started while this lives end at this deadline.
 struct ScopedDeadline
 {

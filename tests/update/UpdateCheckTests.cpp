@@ -68,11 +68,6 @@ struct Recorder : CheckUpdateThread::Listener
     juce::WaitableEvent finished;
 };
 
-// A check that a stop or its deadline did not reach sits out its connection's time-outs: ten
-// seconds to connect (the name lookup included) or without a byte. One that was reached ends in
-// milliseconds. Half that time-out tells them apart however busy the machine is.
-constexpr long long wellBeforeATimeOutMs = 5000;
-
 void pointServiceAt (const std::string& base)
 {
     ASSERT_TRUE (writeSetting (UPDATE_SERVICE_KEY, juce::String (base)));
@@ -109,7 +104,7 @@ protected:
         const ScopedDeadline shortDeadline (1500);
         const auto took = millisecondsOf ([&] { EXPECT_EQ (check(), CheckUpdateResult::requestFailed); });
         EXPECT_GE (took, 1400);
-        EXPECT_LT (took, wellBeforeATimeOutMs);
+        EXPECT_LT (took, wellBeforeACheckTimesOutMs);
     }
 
     juce::ScopedJuceInitialiser_GUI framework;
@@ -175,7 +170,7 @@ TEST_F (UpdateCheck, EveryReplyGivesItsResultAndOnlyCodeOneRecordsTheCheckTime)
         const auto before = juce::Time::currentTimeMillis();
         EXPECT_EQ (check(), c.expected);
         // No case waits for a time-out.
-        EXPECT_LT (juce::Time::currentTimeMillis() - before, wellBeforeATimeOutMs);
+        EXPECT_LT (juce::Time::currentTimeMillis() - before, wellBeforeACheckTimesOutMs);
 
         const auto recorded = readSetting (CHECK_UPDATE_TIME_KEY).getLargeIntValue();
         if (c.expected == CheckUpdateResult::upToDate || c.expected == CheckUpdateResult::updateAvailable)
@@ -246,7 +241,7 @@ TEST_F (UpdateCheck, StoppingACheckReturnsPromptlyWhereverItWaits)
         ASSERT_TRUE (waitUntil (c.waiting, 20000));
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
 
-        EXPECT_LT (millisecondsOf ([&] { thread.stopCheck(); }), wellBeforeATimeOutMs);
+        EXPECT_LT (millisecondsOf ([&] { thread.stopCheck(); }), wellBeforeACheckTimesOutMs);
         EXPECT_FALSE (thread.isThreadRunning());
         ASSERT_EQ (recorder.results.size(), resultsBefore + 1);
         EXPECT_EQ (recorder.results.back(), CheckUpdateResult::requestFailed);
@@ -279,7 +274,7 @@ TEST_F (UpdateCheck, ASignalThatReachesTheChecksThreadDoesNotHoldUpItsStop)
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
 
-    EXPECT_LT (millisecondsOf ([&] { thread.stopCheck(); }), wellBeforeATimeOutMs);
+    EXPECT_LT (millisecondsOf ([&] { thread.stopCheck(); }), wellBeforeACheckTimesOutMs);
     sigaction (SIGUSR1, &previous, nullptr);
     ASSERT_EQ (recorder.results.size(), 1u);
     EXPECT_EQ (recorder.results[0], CheckUpdateResult::requestFailed);
@@ -387,7 +382,7 @@ TEST_F (UpdateCheckOnOwnNetwork, AResolverThatNeverAnswersHoldsUpNeitherAStopNor
     thread.startThread();
     std::this_thread::sleep_for (std::chrono::milliseconds (500));
     ASSERT_TRUE (thread.isThreadRunning());
-    EXPECT_LT (millisecondsOf ([&] { thread.stopCheck(); }), wellBeforeATimeOutMs);
+    EXPECT_LT (millisecondsOf ([&] { thread.stopCheck(); }), wellBeforeACheckTimesOutMs);
     ASSERT_EQ (recorder.results.size(), 1u);
     EXPECT_EQ (recorder.results[0], CheckUpdateResult::requestFailed);
 
